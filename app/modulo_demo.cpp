@@ -1,0 +1,32 @@
+// A stand-in for the suite's module programs in a demo installation: it shows the command line it
+// was started with and appends it to MODULOS.LOG beside itself, so that a person or a test can see
+// what the menu handed over.
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QString nome = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
+    const QString argumento = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+
+    QFile log(QCoreApplication::applicationDirPath() + QStringLiteral("/MODULOS.LOG"));
+    if (log.open(QIODevice::Append | QIODevice::Text))
+        log.write((nome + QLatin1Char(' ') + argumento + QLatin1Char('\n')).toUtf8());
+    log.close();
+
+    QLabel janela(QStringLiteral("<h2>%1</h2><p>Linha de comando recebida:</p><p><b>%2</b></p>")
+                      .arg(nome.toHtmlEscaped(), argumento.toHtmlEscaped()));
+    janela.setWindowTitle(QStringLiteral("Módulo de demonstração - %1").arg(nome));
+    janela.setMargin(24);
+    janela.show();
+    // Tests and headless demos set this so the module does not stay open for ever.
+    bool ok = false;
+    const int segundos = qEnvironmentVariableIntValue("PAINEL_MODULO_DEMO_SEGUNDOS", &ok);
+    if (ok && segundos > 0)
+        QTimer::singleShot(segundos * 1000, &app, &QCoreApplication::quit);
+    return app.exec();
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "data/valor.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+namespace painel {
+
+// Type codes of the old engine; the declared SQLite type keeps them (`TEXT(50)`, `LONG`, ...).
+enum class TipoCampo : int {
+    Booleano = 1, Byte = 2, Inteiro = 3, Longo = 4, Moeda = 5, Simples = 6, Duplo = 7,
+    Data = 8, Texto = 10, Binario = 11, Memorando = 12,
+};
+inline constexpr int AtributoAutoIncremento = 16;
+
+struct DefinicaoCampo {
+    QString nome;
+    TipoCampo tipo = TipoCampo::Texto;
+    int tamanho = 0;       // characters for texts, bytes for numbers
+    int atributos = 0;     // AtributoAutoIncremento for auto-numbered longs
+    bool permiteVazio = false;  // AllowZeroLength
+};
+
+struct DefinicaoTabela {
+    QString nome;
+    bool sistema = false;
+    std::vector<DefinicaoCampo> campos;
+};
+
+class Registros;
+class Conexao;
+
+// One database file, opened shared and read-write. All failures raise painel::Erro with the old
+// engine's numbers: 3024 missing file, 3343 not a database of ours (an Access file is named as
+// such), 3078 missing table, 3265 missing field, 3191 field exists, 3218 locked, 3315 empty text.
+class BancoDados {
+public:
+    static BancoDados abrir(const QString& caminhoLogico);
+    // Creates an empty database file (installation tool, tests); 58 when it exists.
+    static BancoDados criar(const QString& caminhoLogico);
+
+    BancoDados(BancoDados&&) noexcept;
+    BancoDados& operator=(BancoDados&&) noexcept;
+    ~BancoDados();
+
+    bool aberto() const;
+    void fechar();
+    QString caminho() const;  // logical path as given
+
+    // Runs one SQL text. The old "SELECT * INTO T IN 'file' FROM  T" copy is not SQL of ours:
+    // use copiarTabela.
+    void executar(const QString& sql);
+    // Runs one statement with bound values (`?` placeholders); never splice outside text into SQL.
+    void executar(const QString& sql, const std::vector<Valor>& valores);
+
+    // A record set over a table name or a SELECT text, rows in stored order.
+    Registros abrirRegistros(const QString& tabelaOuSelect);
+
+    // Table definitions, system tables included, in the order the engine keeps them.
+    std::vector<DefinicaoTabela> tabelas() const;
+    DefinicaoTabela tabela(const QString& nome) const;  // 3078 when missing
+    bool existeTabela(const QString& nome) const;
+
+    // Creates a table from field definitions (installation tool, table adjustment).
+    void criarTabela(const DefinicaoTabela& definicao);
+    // AllowZeroLength; 3259 on a field that is not a text, 3251 on a system table.
+    void permitirVazio(const QString& tabela, const QString& campo, bool permite);
+    // Appends a field. With AtributoAutoIncremento on a long, the existing rows are numbered 1..n
+    // in stored order and every new row gets the next number. 3078 / 3191 on failure.
+    void acrescentarCampo(const QString& tabela, const DefinicaoCampo& campo);
+    // Copies table `tabela` with its definition and rows into the database file `arquivoDestino`.
+    void copiarTabela(const QString& tabela, const QString& arquivoDestino);
+
+    void iniciarTransacao();
+    void confirmarTransacao();
+    void desfazerTransacao();
+
+    std::shared_ptr<Conexao> conexao() const { return conexao_; }
+
+private:
+    explicit BancoDados(std::shared_ptr<Conexao> c);
+    std::shared_ptr<Conexao> conexao_;
+};
+
+// Commits on confirmar(); rolls back when left without it.
+class Transacao {
+public:
+    explicit Transacao(BancoDados& banco);
+    ~Transacao();
+    Transacao(const Transacao&) = delete;
+    Transacao& operator=(const Transacao&) = delete;
+    void confirmar();
+
+private:
+    BancoDados& banco_;
+    bool ativa_ = true;
+};
+
+// An updatable record set in stored order: the set of rows is taken when it opens, field values
+// are read from the file when a row becomes current, so another workstation's change is seen.
+class Registros {
+public:
+    Registros();  // not open: every operation raises 3420 ("object invalid")
+    Registros(Registros&&) noexcept;
+    Registros& operator=(Registros&&) noexcept;
+    ~Registros();
+
+    bool aberto() const;
+    bool bof() const;
+    bool eof() const;
+    int quantidade() const;  // RecordCount
+    void moverPrimeiro();
+    void moverProximo();
+
+    int numeroCampos() const;
+    QString nomeCampo(int indice) const;
+    bool temCampo(const QString& nome) const;
+    Valor campo(int indice) const;            // 3265 out of range, 3021 no current row
+    Valor campo(const QString& nome) const;   // 3265 unknown name (case-insensitive)
+
+    void editar();       // Edit
+    void adicionarNovo();  // AddNew
+    void definir(int indice, const Valor& valor);
+    void definir(const QString& nome, const Valor& valor);
+    void atualizar();    // Update: writes the pending row; 3315 on a refused empty text
+    void cancelarAtualizacao();
+    void excluir();      // Delete: the current row goes; the position stays until moved
+
+private:
+    friend class BancoDados;
+    struct Estado;
+    std::unique_ptr<Estado> e_;
+};
+
+}  // namespace painel

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// File operations on logical paths (see caminhos.h) with the old runtime's error numbers:
+// 53 file not found, 58 file already exists, 70 permission denied, 75 path/file access error,
+// 76 path not found.
+namespace painel::arquivos {
+
+bool existe(const QString& caminho);             // file or folder
+bool existePasta(const QString& caminho);
+void criarPasta(const QString& caminho);         // 75 when it exists, 76 when its parent is missing
+void copiar(const QString& origem, const QString& destino);  // overwrites the target
+void renomear(const QString& de, const QString& para);      // 58 when the target exists
+void excluir(const QString& caminho);            // one file; 53 when missing
+// Deletes every file that matches a pattern with '*' and '?' in its last component
+// (case-insensitive); folders are never deleted. 53 when nothing matches.
+void excluirPadrao(const QString& padrao);
+// Names (not paths) of the files that match a pattern, sorted.
+QStringList listar(const QString& padrao);
+
+}  // namespace painel::arquivos

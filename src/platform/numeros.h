@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace painel {
+
+// The leading number of a text, the way the old runtime's Val read it: blanks, tabs and line
+// feeds are removed first; then an optional sign, digits, a decimal point (always '.') with
+// digits, an exponent (E or D, sign, digits); "&H" reads hexadecimal and "&O" octal. A text that
+// does not begin with a number is 0. "12abc" -> 12, "1 2" -> 12, "abc" -> 0, "7.0" -> 7.
+double valorNumerico(const QString& texto);
+
+}  // namespace painel

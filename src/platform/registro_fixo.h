@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Files of fixed-length records with no header (VIDEOP.DAD, SERVICO.DAD, SM.DAD); only record 1
+// is used. Opening creates the file empty when it is missing, as the old runtime did.
+namespace painel::registro_fixo {
+
+// Record 1 as stored (padding included); "" when the file is empty.
+QString ler(const QString& caminho, int largura);
+// Writes record 1: the text cut or padded with blanks to `largura`, cp1252. Whole or nothing.
+void gravar(const QString& caminho, int largura, const QString& texto);
+
+}  // namespace painel::registro_fixo

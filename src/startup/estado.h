@@ -1,0 +1,67 @@
+#pragma once
+
+#include "data/banco_dados.h"
+#include "startup/instalacao.h"
+
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace painel {
+
+class Plataforma;
+
+// The program-wide variables. One object lives from the start-up to the end of the program; every
+// form reaches it directly. Names are the system's own.
+struct Estado {
+    QString CaminhoBase;
+    QString PastaEscola;
+    std::array<QString, 21> ConfigInicio;        // index 0 never filled
+    std::array<Valor, 201> ParametrosAvancados;  // index 0 never filled
+    QString NomeComputador;
+    int ModoCores = 0;
+    QString PastaEmergencia;
+    QString PastaTransporte;
+    QString ProgramaEscolhido;
+    QString NumeroPrograma;
+    QString CampoPrograma;
+    QString CampoAlterar;
+    int TentativasAcesso = 0;
+    int ModoTransporte = 0;
+    QString ArquivoZip;
+    QString NomeOperador;
+    QString CodigoEntrada;
+    QString CodigoSaida;
+    int ModoInclusao = 0;
+    std::array<QString, 8> DiasSemana;
+
+    std::optional<BancoDados> BancoOperacoes;
+    Registros TabelaOperadores;
+    Registros TabelaAuditoria;
+    Registros TabelaConfiguracao;
+    Registros TabelaEntidades;
+    Registros TabelaProgramas;
+
+    // Not a variable of the old program: the folder of the running program (logical path) and the
+    // installation data read from its PAINEL.INI.
+    QString PastaPrograma;
+    DadosInstalacao Instalacao;
+
+    // Paths that several forms build.
+    QString caminhoOperacoes() const;  // ...\{ConfigInicio 14}\E3BASICO\MSDOS7.MDB
+    QString caminhoPrincipal() const;  // ...\{ConfigInicio 14}\ARQUIVO.MDB
+    QString caminhoSenhaMaster() const;  // ...\{PastaEscola}\E3BASICO\SM.DAD
+};
+
+// Fixed paths of this computer's local folder.
+namespace local {
+inline const QString Pasta = QStringLiteral("C:\\ELOVIA");
+inline const QString Erros = QStringLiteral("C:\\ELOVIA\\erros.txt");
+inline const QString Video = QStringLiteral("C:\\ELOVIA\\VIDEOP.DAD");
+inline const QString Servico = QStringLiteral("C:\\ELOVIA\\SERVICO.DAD");
+inline constexpr int LarguraVideo = 5;
+inline constexpr int LarguraServico = 3;
+inline constexpr int LarguraSenhaMaster = 20;
+}  // namespace local
+
+}  // namespace painel
