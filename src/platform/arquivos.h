@@ -15,9 +15,11 @@ void copiar(const QString& origem, const QString& destino);  // overwrites the t
 void renomear(const QString& de, const QString& para);      // 58 when the target exists
 void excluir(const QString& caminho);            // one file; 53 when missing
 // Deletes every file that matches a pattern with '*' and '?' in its last component
-// (case-insensitive); folders are never deleted. 53 when nothing matches.
+// (case-insensitive); folders are never deleted. 53 when nothing matches, 76 when the folder is
+// missing. Files that can be deleted are deleted even when another one fails.
 void excluirPadrao(const QString& padrao);
-// Names (not paths) of the files that match a pattern, sorted.
+// Names (not paths) of the files that match a pattern, sorted without regard to case; 76 when the
+// pattern's folder is missing.
 QStringList listar(const QString& padrao);
 
 }  // namespace painel::arquivos

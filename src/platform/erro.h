@@ -29,6 +29,7 @@ inline constexpr int ArquivoJaExiste = 58;
 inline constexpr int PermissaoNegada = 70;
 inline constexpr int ErroAcessoCaminho = 75;
 inline constexpr int CaminhoNaoEncontrado = 76;
+inline constexpr int ObjetoNaoDefinido = 91;
 // Database engine
 inline constexpr int SemRegistroAtual = 3021;
 inline constexpr int ArquivoBancoNaoEncontrado = 3024;

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# From a fresh Debian 12 machine to the program running on a demo school: packages, build, a demo
+# installation in ./demo (drive C: mapped into it), then the program. Without a display the program
+# runs on a virtual one and a screenshot of it is saved.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+raiz=$PWD
+bash scripts/install-deps.sh
+cmake --preset dev >/dev/null
+cmake --build --preset dev --target painel painel-instalar painel-modulo-demo painel-captura
+
+unidade_c="$raiz/demo/unidade-c"
+export ELOVIA_UNIDADES="C=$unidade_c"
+if [ ! -d "$unidade_c/ELOVIA3" ]; then
+  mkdir -p "$unidade_c"
+  "$raiz/build/dev/app/painel-instalar" --demo "$unidade_c"
+fi
+programa="$unidade_c/ELOVIA3/painel"
+echo "demo: installation in $unidade_c/ELOVIA3 (drive C: is $unidade_c)"
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$programa"
+fi
+
+echo "demo: no display here; running the program on a virtual display (Xvfb)."
+tela=:57
+Xvfb "$tela" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$programa_pid" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
+sleep 1
+DISPLAY=$tela "$programa" &
+programa_pid=$!
+sleep 4
+imagem="$raiz/demo/painel.png"
+DISPLAY=$tela "$raiz/build/dev/app/painel-captura" "$imagem"
+echo "demo: screenshot of the running program saved to $imagem"

@@ -1,0 +1,34 @@
+#include "platform/falha_arquivo.h"
+
+#include "platform/erro.h"
+
+#include <QFileInfo>
+
+namespace painel::falha_arquivo {
+
+void lancar(int numero) {
+    switch (numero) {
+    case erros::ArquivoNaoEncontrado:
+        throw Erro(numero, QStringLiteral("Arquivo não encontrado"));
+    case erros::ArquivoJaExiste:
+        throw Erro(numero, QStringLiteral("Arquivo já existe"));
+    case erros::PermissaoNegada:
+        throw Erro(numero, QStringLiteral("Permissão negada"));
+    case erros::CaminhoNaoEncontrado:
+        throw Erro(numero, QStringLiteral("Caminho não encontrado"));
+    default:
+        throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Erro de acesso a caminho/arquivo"));
+    }
+}
+
+void lancarDe(const QFileDevice& arquivo) {
+    lancar(arquivo.error() == QFileDevice::PermissionsError ? erros::PermissaoNegada
+                                                            : erros::ErroAcessoCaminho);
+}
+
+void exigirPastaDe(const QString& host) {
+    if (!QFileInfo(host).absoluteDir().exists())
+        lancar(erros::CaminhoNaoEncontrado);
+}
+
+}  // namespace painel::falha_arquivo

@@ -1,0 +1,63 @@
+#include "startup/atualizacoes.h"
+
+#include "data/banco_dados.h"
+#include "platform/texto.h"
+#include "startup/estado.h"
+#include "startup/passos.h"
+
+#include <QStringList>
+
+namespace painel {
+
+void PermitirVazios(const Estado& estado) {
+    BancoDados banco = BancoDados::abrir(estado.caminhoOperacoes());
+    for (const DefinicaoTabela& tabela : banco.tabelas())
+        for (const DefinicaoCampo& campo : tabela.campos)
+            passo([&] { banco.permitirVazio(tabela.nome, campo.nome, true); });
+}
+
+bool CriarCampoID(const QString& tabela, const QString& campo, const QString& caminho) {
+    return passo([&] {
+        BancoDados banco = BancoDados::abrir(caminho);
+        DefinicaoCampo id;
+        id.nome = campo;
+        id.tipo = TipoCampo::Longo;
+        id.tamanho = 4;
+        id.atributos = AtributoAutoIncremento;
+        banco.acrescentarCampo(tabela, id);
+    });
+}
+
+void restaurarTabela(const Estado& estado, const QString& tabela) {
+    {
+        BancoDados modelo = BancoDados::abrir(estado.CaminhoBase + QStringLiteral("ELOVIA3\\XMSDOS7.MDB"));
+        modelo.copiarTabela(tabela, estado.caminhoOperacoes());
+    }
+    PermitirVazios(estado);
+}
+
+QString caminhoMarcadorID(const Estado& estado) {
+    return estado.CaminhoBase + QStringLiteral("ELOVIA3\\") + estado.ConfigInicio[14] +
+           QStringLiteral("\\ID_DESPESAS.TXT");
+}
+
+void atualizarCamposID(const Estado& estado, int anoAtual) {
+    const QString principal = estado.caminhoPrincipal();
+    const QString id = QStringLiteral("ID");
+    // Each line is one quoted text, the way the old runtime wrote a value per line.
+    auto linha = [](const QString& nome, bool acrescentado) {
+        return QStringLiteral("\"%1 %2\"").arg(nome, acrescentado ? QStringLiteral("SIM") : QStringLiteral("NAO"));
+    };
+    QStringList linhas;
+    linhas << linha(QStringLiteral("DESPESASEXTRAS"), CriarCampoID(QStringLiteral("DESPESASEXTRAS"), id, principal));
+    linhas << linha(QStringLiteral("DESPESASEXTRASCEJA"), CriarCampoID(QStringLiteral("DESPESASEXTRASCEJA"), id, principal));
+    for (int ano = 2000; ano <= anoAtual; ++ano) {
+        const bool feito = CriarCampoID(QStringLiteral("DESPESASEXTRAS%1").arg(ano), id, principal);
+        linhas << linha(QString::number(ano), feito);
+    }
+    // Written whole at the end: a start that dies half-way leaves no marker, so the next start
+    // finishes the upgrade instead of skipping the tables that were not reached.
+    texto::gravarLinhas(caminhoMarcadorID(estado), linhas);
+}
+
+}  // namespace painel

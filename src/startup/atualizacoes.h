@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace painel {
+
+struct Estado;
+
+// Lets every text field of every table of the operations database accept the empty text. Each
+// field that refuses (not a text, a system table) is passed over.
+void PermitirVazios(const Estado& estado);
+
+// Appends an auto-numbered long field F to table T of the database at `caminho`; false when the
+// database, the table or the field is wrong (the field exists already, say). One transaction: a
+// failure leaves the table as it was.
+bool CriarCampoID(const QString& tabela, const QString& campo, const QString& caminho);
+
+// Copies table T, with its rows, from the template XMSDOS7.MDB into the operations database, then
+// runs PermitirVazios. Raises painel::Erro when the template cannot be opened or lacks T.
+void restaurarTabela(const Estado& estado, const QString& tabela);
+
+// The once-per-school-folder upgrade that gives the extra-expense tables their ID field, up to
+// `anoAtual`; writes the marker file with one line per table.
+void atualizarCamposID(const Estado& estado, int anoAtual);
+QString caminhoMarcadorID(const Estado& estado);
+
+}  // namespace painel

@@ -1,0 +1,284 @@
+#include "startup/inicio.h"
+
+#include "platform/arquivos.h"
+#include "platform/datas.h"
+#include "platform/numeros.h"
+#include "platform/plataforma.h"
+#include "platform/registro_fixo.h"
+#include "platform/texto.h"
+#include "startup/atualizacoes.h"
+#include "startup/caminho_base.h"
+#include "startup/estado.h"
+#include "startup/registro_escola.h"
+
+namespace painel {
+
+namespace {
+
+const QString TituloCorvana = QStringLiteral("CORVANA");
+const QString TituloImportante = QStringLiteral("ATENÇÃO, ISTO É MUITO IMPORTANTE.");
+const QString TituloSistemas = QStringLiteral("Corvana Sistemas");
+
+const QString AvisoPastaLocal = QStringLiteral(
+    "Vou tentar criar uma pasta NESTE MICRO denominada 'C:\\ELOVIA', se eu não conseguir farei este "
+    "aviso novamente, então crie esta pasta manualmente e, se precisar, com os direitos de "
+    "administrador libere seu uso para acesso total, e acione novamente o ELOVIA 2000");
+const QString AvisoSemConfiguracao = QStringLiteral("ATENÇÃO, PRECISO DA CONFIGURAÇÃO DA ESCOLA.");
+const QString AvisoSemEmpresa = QStringLiteral(
+    "ATENÇÃO, PRECISO DA CONFIGURAÇÃO DA ESCOLA OU ACIONE O INSTALADOR QUE ESTÁ NO SERVIDOR NA PASTA "
+    "SETUPV6 OU CHAME CORVANA SISTEMAS");
+const QString AvisoCores = QStringLiteral(
+    "Atenção, ELOVIA 2000 será configurado, inicialmente, para trabalhar com menos de 256 cores. Caso o "
+    "seu computador trabalhe acima disto, dê um duplo clique no meio da letra 'O' do nome 'ELOVIA 2000' "
+    "neste módulo e mude a sua configuração. Caso seu computador tenha problemas após sua configuração, "
+    "apague o arquivo 'C:\\VIDEOP.DAD' e deixe o ELOVIA 2000 na configuração básica.");
+
+constexpr int MaxConfigInicio = 20;
+constexpr int MaxParametros = 200;
+
+// A test of the start-up whose failure counts as `seFalhar`; error 76 still reaches the one
+// handler of the sequence, which has its own rule for it.
+template <class Teste>
+bool testar(Teste&& t, bool seFalhar) {
+    try {
+        return t();
+    } catch (const Erro& e) {
+        if (e.numero() == erros::CaminhoNaoEncontrado)
+            throw;
+        return seFalhar;
+    }
+}
+
+}  // namespace
+
+Inicio::Inicio(Estado& estado, Plataforma& plataforma) : estado_(estado), plataforma_(plataforma) {}
+
+void Inicio::executar() {
+    for (int numero = 1; numero <= 20 && !fim_; ++numero) {
+        for (;;) {
+            try {
+                executarPasso(numero);
+                break;
+            } catch (const Erro& e) {
+                const bool restauravel = numero == 15 || numero == 16;
+                if (e.numero() == erros::TabelaNaoEncontrada && restauravel) {
+                    // Another workstation may be restoring the same table right now: whatever the
+                    // copy did, the step is tried again, and only a second miss is final.
+                    std::optional<Erro> falhaRestauro;
+                    try {
+                        restaurarTabela(estado_, tabelaParaRestaurar_);
+                    } catch (const Erro& f) {
+                        falhaRestauro = f;
+                    }
+                    try {
+                        executarPasso(numero);
+                    } catch (const Erro& segunda) {
+                        if (segunda.numero() != erros::TabelaNaoEncontrada) {
+                            tratarFalha(numero, segunda.numero());
+                            break;
+                        }
+                        encerrarComAviso(QStringLiteral(
+                            "A tabela %1 não existe no banco de dados %2 e não pôde ser restaurada a partir do "
+                            "modelo %3%4. O ELOVIA 2000 será encerrado: acione o instalador ou chame CORVANA "
+                            "SISTEMAS.")
+                            .arg(tabelaParaRestaurar_, estado_.caminhoOperacoes(),
+                                 estado_.CaminhoBase + QStringLiteral("ELOVIA3\\XMSDOS7.MDB"),
+                                 falhaRestauro ? QStringLiteral(" (") + falhaRestauro->descricao() + QLatin1Char(')')
+                                               : QString()));
+                    }
+                    break;
+                }
+                tratarFalha(numero, e.numero());
+                break;
+            }
+        }
+        if (numero == 16)
+            for (auto& conversao : aposAbrirOperacoes)
+                passo(conversao);
+    }
+}
+
+void Inicio::tratarFalha(int numero, int erro) {
+    if (erro == erros::CaminhoNaoEncontrado) {
+        plataforma_.mensagem(AvisoPastaLocal, TituloImportante, Icone::Critico);
+        passo([] { arquivos::criarPasta(local::Pasta); });
+        return;
+    }
+    if (erro == erros::TabelaNaoEncontrada && numero >= 12 && numero <= 14) {
+        static const char* const tabelas[] = {"ACESSO", "AUDITORIA", "CONFIGURACAO"};
+        encerrarComAviso(QStringLiteral("A tabela %1 não existe no banco de dados %2. O ELOVIA 2000 será "
+                                        "encerrado: acione o instalador ou chame CORVANA SISTEMAS.")
+                             .arg(QString::fromLatin1(tabelas[numero - 12]), estado_.caminhoOperacoes()));
+    }
+    // Any other failure skips the step; tests that fail were already counted as passed inside them.
+}
+
+void Inicio::encerrarComAviso(const QString& texto) {
+    plataforma_.mensagem(texto, TituloCorvana, Icone::Critico);
+    fim_ = true;
+    plataforma_.encerrar();
+}
+
+void Inicio::executarPasso(int numero) {
+    switch (numero) {
+    case 1: return nomeDoComputador();
+    case 2: return caminhoBase();
+    case 3: return pastaLocal();
+    case 4: return pastasEmergenciaETransporte();
+    case 5: return configuracaoPresente();
+    case 6: return pastaDaEscola();
+    case 7: return registroDaEscola();
+    case 8: {
+        // Decoding the record: entries past 20 raise like the old array did, ending the step.
+        for (int i = 1; i < empresa_.numeroCampos(); ++i) {
+            if (i > MaxConfigInicio)
+                throw Erro(erros::IndiceForaDoIntervalo, QStringLiteral("Subscrito fora do intervalo"));
+            const Valor v = empresa_.campo(i);
+            estado_.ConfigInicio[size_t(i)] = v.nulo() ? QString() : decodificarEmpresa(v.texto());
+        }
+        return;
+    }
+    case 9: return logDeErros();
+    case 10:
+        empresa_ = Registros();
+        bancoEscola_.reset();
+        return;
+    case 11: return bancoOperacoes();
+    case 12:
+        estado_.TabelaOperadores = operacoes().abrirRegistros(QStringLiteral("ACESSO"));
+        return;
+    case 13:
+        estado_.TabelaAuditoria = operacoes().abrirRegistros(QStringLiteral("AUDITORIA"));
+        return;
+    case 14:
+        estado_.TabelaConfiguracao = operacoes().abrirRegistros(QStringLiteral("CONFIGURACAO"));
+        tabelaParaRestaurar_ = QStringLiteral("ENTIDADES");
+        return;
+    case 15:
+        estado_.TabelaEntidades = operacoes().abrirRegistros(QStringLiteral("ENTIDADES"));
+        tabelaParaRestaurar_ = QStringLiteral("PROGRAMAS_E_SECOES");
+        return;
+    case 16:
+        estado_.TabelaProgramas = operacoes().abrirRegistros(QStringLiteral("PROGRAMAS_E_SECOES"));
+        return;
+    case 17: return atualizacaoID();
+    case 18: return parametrosAvancados();
+    case 19: return modoDeCores();
+    case 20:
+        plataforma_.mostrarModal(QStringLiteral("PAINEL"));
+        return;
+    }
+}
+
+void Inicio::nomeDoComputador() {
+    const QString nome = plataforma_.nomeComputador();
+    estado_.NomeComputador = nome.isEmpty() ? QStringLiteral("DEFAULT") : nome;
+}
+
+void Inicio::caminhoBase() {
+    estado_.PastaPrograma = plataforma_.pastaPrograma();
+    estado_.CaminhoBase = caminhoBaseInicio(estado_.PastaPrograma);
+    // Installation data sits beside the program; missing keys keep their defaults.
+    estado_.Instalacao = DadosInstalacao::ler(estado_.PastaPrograma + QStringLiteral("\\PAINEL.INI"));
+}
+
+void Inicio::pastaLocal() {
+    if (!arquivos::existePasta(local::Pasta))
+        arquivos::criarPasta(local::Pasta);
+}
+
+void Inicio::pastasEmergenciaETransporte() {
+    if (estado_.CaminhoBase.contains(QStringLiteral("\\\\")))
+        return;
+    // Each folder on its own: one that exists already does not keep the other from being made.
+    estado_.PastaEmergencia = estado_.CaminhoBase + QStringLiteral("ELOVIA\\EMERGENCIA\\");
+    passo([&] { arquivos::criarPasta(estado_.CaminhoBase + QStringLiteral("ELOVIA")); });
+    passo([&] { arquivos::criarPasta(estado_.PastaEmergencia); });
+    estado_.PastaTransporte = estado_.CaminhoBase + QStringLiteral("ELOVIA\\TRANSPORTE\\");
+    arquivos::criarPasta(estado_.PastaTransporte);
+}
+
+void Inicio::configuracaoPresente() {
+    const QString inicio = estado_.CaminhoBase + QStringLiteral("ELOVIA3\\E3BASICO\\INICIO.DAD");
+    if (testar([&] { return arquivos::existe(inicio); }, false))
+        return;
+    plataforma_.mensagem(AvisoSemConfiguracao, TituloCorvana, Icone::Nenhum);
+    fim_ = true;
+}
+
+void Inicio::pastaDaEscola() {
+    estado_.PastaEscola =
+        texto::lerPrimeiraLinha(estado_.CaminhoBase + QStringLiteral("ELOVIA3\\E3BASICO\\INICIO.DAD"));
+}
+
+void Inicio::registroDaEscola() {
+    const bool temRegistro = testar(
+        [&] {
+            bancoEscola_ = BancoDados::abrir(estado_.CaminhoBase + QStringLiteral("ELOVIA3\\") +
+                                             estado_.PastaEscola + QStringLiteral("\\E3BASICO\\ESCOLA.MDB"));
+            empresa_ = bancoEscola_->abrirRegistros(QStringLiteral("EMPRESA"));
+            return !empresa_.eof();
+        },
+        false);
+    if (temRegistro) {
+        empresa_.moverPrimeiro();
+        return;
+    }
+    plataforma_.mensagem(AvisoSemEmpresa, TituloCorvana, Icone::Nenhum);
+    fim_ = true;
+}
+
+void Inicio::logDeErros() {
+    if (testar([] { return arquivos::existe(local::Erros); }, false))
+        return;
+    texto::gravarLinhas(local::Erros,
+                        {QStringLiteral("inicio em ") + datas::dataGeral(plataforma_.agora())});
+}
+
+BancoDados& Inicio::operacoes() {
+    if (!estado_.BancoOperacoes)
+        throw Erro(erros::ObjetoNaoDefinido, QStringLiteral("Variável de objeto não definida"));
+    return *estado_.BancoOperacoes;
+}
+
+void Inicio::bancoOperacoes() { estado_.BancoOperacoes = BancoDados::abrir(estado_.caminhoOperacoes()); }
+
+void Inicio::abrirTabelaRestauravel(const QString& tabela, Registros& destino) {
+    destino = operacoes().abrirRegistros(tabela);
+}
+
+void Inicio::atualizacaoID() {
+    if (testar([&] { return arquivos::existe(caminhoMarcadorID(estado_)); }, false))
+        return;
+    atualizarCamposID(estado_, plataforma_.agora().date().year());
+}
+
+void Inicio::parametrosAvancados() {
+    Registros& tabela = estado_.TabelaConfiguracao;
+    int contador = 0;
+    while (!tabela.eof()) {
+        ++contador;
+        if (contador > MaxParametros)
+            throw Erro(erros::IndiceForaDoIntervalo, QStringLiteral("Subscrito fora do intervalo"));
+        estado_.ParametrosAvancados[size_t(contador)] = tabela.campo(0);
+        tabela.moverProximo();
+    }
+}
+
+void Inicio::modoDeCores() {
+    int modo = 0;
+    try {
+        modo = int(valorNumerico(registro_fixo::ler(local::Video, local::LarguraVideo)));
+    } catch (const Erro& e) {
+        if (e.numero() == erros::CaminhoNaoEncontrado)
+            throw;
+    }
+    estado_.ModoCores = modo;
+    if (modo != 0)
+        return;
+    plataforma_.mensagem(AvisoCores, TituloSistemas, Icone::Exclamacao);
+    registro_fixo::gravar(local::Video, local::LarguraVideo, QStringLiteral("1"));
+    estado_.ModoCores = 1;
+}
+
+}  // namespace painel

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "data/banco_dados.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace painel {
+
+class Plataforma;
+struct Estado;
+
+// The program's entry procedure: fills the shared state, repairs and upgrades the databases and
+// shows the main menu. Returns when the program should end.
+class Inicio {
+public:
+    Inicio(Estado& estado, Plataforma& plataforma);
+
+    // Conversions of the subsystems above this one (stored codes, say), run once the operations
+    // database and its record sets are open; each is guarded like any step.
+    std::vector<std::function<void()>> aposAbrirOperacoes;
+
+    void executar();
+
+private:
+    void executarPasso(int numero);
+    void tratarFalha(int numero, int erro);
+    void encerrarComAviso(const QString& texto);
+
+    void nomeDoComputador();
+    void caminhoBase();
+    void pastaLocal();
+    void pastasEmergenciaETransporte();
+    void configuracaoPresente();
+    void pastaDaEscola();
+    void registroDaEscola();
+    void logDeErros();
+    void bancoOperacoes();
+    BancoDados& operacoes();
+    void atualizacaoID();
+    void parametrosAvancados();
+    void modoDeCores();
+
+    Estado& estado_;
+    Plataforma& plataforma_;
+    QString tabelaParaRestaurar_;
+    std::optional<BancoDados> bancoEscola_;
+    Registros empresa_;
+    bool fim_ = false;
+};
+
+}  // namespace painel

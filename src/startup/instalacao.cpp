@@ -1,0 +1,110 @@
+#include "startup/instalacao.h"
+
+#include "platform/ini.h"
+
+#include <iterator>
+
+namespace painel {
+
+namespace {
+
+const QString Modulos = QStringLiteral("MODULOS");
+const QString Download = QStringLiteral("DOWNLOAD");
+const QString Servico = QStringLiteral("SERVICO");
+const QString Banner = QStringLiteral("BANNER");
+const QString Tarefas = QStringLiteral("TAREFAS");
+
+// The settings routine cannot tell a missing key from an empty one; both keep the default.
+void lerTexto(QString& valor, const QString& secao, const QString& chave, const QString& arquivo) {
+    const QString lido = LerIni(secao, chave, arquivo);
+    if (!lido.isEmpty())
+        valor = lido;
+}
+
+// A service code that is not a whole number would make the code unusable; the default stays.
+void lerNumero(int& valor, const QString& secao, const QString& chave, const QString& arquivo) {
+    bool ok = false;
+    const int lido = LerIni(secao, chave, arquivo).trimmed().toInt(&ok);
+    if (ok)
+        valor = lido;
+}
+
+void lerLista(QStringList& valor, const QString& secao, const QString& chave, const QString& arquivo) {
+    QStringList lidos;
+    for (const QString& parte : LerIni(secao, chave, arquivo).split(QLatin1Char(',')))
+        if (!parte.trimmed().isEmpty())
+            lidos << parte.trimmed();
+    if (!lidos.isEmpty())
+        valor = lidos;
+}
+
+QString chaveLigar(int i) { return QStringLiteral("Ligar%1").arg(i + 1); }
+
+// The module keys of [MODULOS] in the order of the file, each with the member that holds it.
+struct ChaveModulo {
+    const char* chave;
+    QString DadosInstalacao::*membro;
+};
+constexpr ChaveModulo ChavesModulos[] = {
+    {"ACADEMICO", &DadosInstalacao::academico},
+    {"DISCIPLINAS", &DadosInstalacao::disciplinas},
+    {"ADMINISTRATIVO", &DadosInstalacao::administrativo},
+    {"FINANCEIRO", &DadosInstalacao::financeiro},
+    {"FLUXO", &DadosInstalacao::fluxoCaixa},
+    {"ESTOQUE", &DadosInstalacao::estoque},
+    {"VENDAS", &DadosInstalacao::vendas},
+    {"PESSOAL", &DadosInstalacao::pessoal},
+    {"AUDITORIA", &DadosInstalacao::auditoria},
+    {"CONTAS", &DadosInstalacao::contas},
+    {"BIBLIOTECA", &DadosInstalacao::biblioteca},
+};
+static_assert(std::size(ChavesModulos) == std::tuple_size_v<decltype(DadosInstalacao{}.modulos())>);
+
+}  // namespace
+
+std::array<ModuloInstalado, 11> DadosInstalacao::modulos() const {
+    std::array<ModuloInstalado, 11> lista;
+    for (std::size_t i = 0; i < lista.size(); ++i)
+        lista[i] = {QLatin1String(ChavesModulos[i].chave), this->*ChavesModulos[i].membro};
+    return lista;
+}
+
+DadosInstalacao DadosInstalacao::ler(const QString& arquivo) {
+    DadosInstalacao d;
+    for (const ChaveModulo& m : ChavesModulos)
+        lerTexto(d.*m.membro, Modulos, QLatin1String(m.chave), arquivo);
+
+    lerTexto(d.enderecoDownload, Download, QStringLiteral("Endereco"), arquivo);
+
+    lerTexto(d.codigoManutencaoDesligar, Servico, QStringLiteral("Desligar"), arquivo);
+    for (int i = 0; i < int(d.codigosManutencaoLigar.size()); ++i)
+        lerNumero(d.codigosManutencaoLigar[i], Servico, chaveLigar(i), arquivo);
+    lerTexto(d.codigoTransporte, Servico, QStringLiteral("Transporte"), arquivo);
+    lerLista(d.codigosTransporteRede, Servico, QStringLiteral("TransporteRede"), arquivo);
+
+    lerTexto(d.bannerInicial, Banner, QStringLiteral("Inicial"), arquivo);
+    lerTexto(d.bannerFixo, Banner, QStringLiteral("Fixo"), arquivo);
+
+    lerTexto(d.arquivoTarefas, Tarefas, QStringLiteral("Arquivo"), arquivo);
+    return d;
+}
+
+void DadosInstalacao::gravar(const QString& arquivo) const {
+    for (const ModuloInstalado& m : modulos())
+        GravarIni(Modulos, m.chave, m.executavel, arquivo);
+
+    GravarIni(Download, QStringLiteral("Endereco"), enderecoDownload, arquivo);
+
+    GravarIni(Servico, QStringLiteral("Desligar"), codigoManutencaoDesligar, arquivo);
+    for (int i = 0; i < int(codigosManutencaoLigar.size()); ++i)
+        GravarIni(Servico, chaveLigar(i), QString::number(codigosManutencaoLigar[i]), arquivo);
+    GravarIni(Servico, QStringLiteral("Transporte"), codigoTransporte, arquivo);
+    GravarIni(Servico, QStringLiteral("TransporteRede"), codigosTransporteRede.join(QLatin1Char(',')), arquivo);
+
+    GravarIni(Banner, QStringLiteral("Inicial"), bannerInicial, arquivo);
+    GravarIni(Banner, QStringLiteral("Fixo"), bannerFixo, arquivo);
+
+    GravarIni(Tarefas, QStringLiteral("Arquivo"), arquivoTarefas, arquivo);
+}
+
+}  // namespace painel
