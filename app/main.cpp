@@ -1,6 +1,30 @@
+// The program: the real platform, the forms it can show, and the start-up that runs them.
+#include "access/conversao_codigos.h"
+#include "access/janela_acesso.h"
+#include "menu/janela_painel.h"
+#include "platform/plataforma_qt.h"
+#include "startup/estado.h"
+#include "startup/inicio.h"
+
 #include <QApplication>
+
+using namespace painel;
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("painel"));
+
+    PlataformaQt plataforma;
+    Estado estado;
+    plataforma.registrarFormulario(QStringLiteral("PAINEL"), [&] { mostrarPainel(estado, plataforma); });
+    plataforma.registrarFormulario(QStringLiteral("ACESSO"), [&] { mostrarAcesso(estado, plataforma); });
+
+    Inicio inicio(estado, plataforma);
+    // Codes kept in the old reversible form become hashes at the first start that sees them.
+    inicio.aposAbrirOperacoes.push_back([&] {
+        if (estado.BancoOperacoes)
+            converterCodigosAntigos(*estado.BancoOperacoes);
+    });
+    inicio.executar();
     return 0;
 }

@@ -84,6 +84,7 @@ public:
 
 private:
     explicit BancoDados(std::shared_ptr<Conexao> c);
+    Conexao& exigirConexao() const;  // 3420 once closed
     std::shared_ptr<Conexao> conexao_;
 };
 
@@ -134,6 +135,7 @@ public:
 private:
     friend class BancoDados;
     struct Estado;
+    Estado& estado() const;  // 3420 when not open or its database was closed
     std::unique_ptr<Estado> e_;
 };
 

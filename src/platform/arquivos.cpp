@@ -3,6 +3,7 @@
 #include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/falha_arquivo.h"
+#include "platform/gravacao.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,28 +16,33 @@ namespace {
 
 using falha_arquivo::lancar;
 
-// A missing drive is a missing path: only the routines that test existence swallow it.
-QString hostOuVazio(const QString& caminho) {
-    try {
-        return caminhos::paraHost(caminho);
-    } catch (const Erro&) {
-        return {};
-    }
+// '*' any run of characters, '?' one character, case-insensitive; nothing else is special.
+QRegularExpression expressaoDe(const QString& padrao) {
+    QString expressao;
+    for (const QChar c : padrao)
+        expressao += c == u'*' ? QStringLiteral(".*") : c == u'?' ? QStringLiteral(".") : QRegularExpression::escape(c);
+    return QRegularExpression(QRegularExpression::anchoredPattern(expressao),
+                              QRegularExpression::CaseInsensitiveOption);
 }
 
-// '*' any run of characters, '?' one character, case-insensitive. As on Windows, a pattern that
-// ends in ".*" also matches names without an extension ("*.*" is every file).
-bool combina(const QString& nome, const QString& padrao) {
-    const auto regex = [](const QString& p) {
-        return QRegularExpression(QRegularExpression::wildcardToRegularExpression(
-                                      p, QRegularExpression::NonPathWildcardConversion),
-                                  QRegularExpression::CaseInsensitiveOption);
-    };
-    if (regex(padrao).match(nome).hasMatch())
-        return true;
-    return padrao.endsWith(QLatin1String(".*")) && !nome.contains(u'.') &&
-           regex(padrao.chopped(2)).match(nome).hasMatch();
-}
+// A file-name pattern. As on Windows, one that ends in ".*" also matches names without an
+// extension ("*.*" is every file).
+class Padrao {
+public:
+    explicit Padrao(const QString& texto)
+        : inteiro_(expressaoDe(texto)),
+          extensaoLivre_(texto.endsWith(QLatin1String(".*")) ? expressaoDe(texto.chopped(2)) : QRegularExpression()) {}
+
+    bool combina(const QString& nome) const {
+        if (inteiro_.match(nome).hasMatch())
+            return true;
+        return !extensaoLivre_.pattern().isEmpty() && !nome.contains(u'.') && extensaoLivre_.match(nome).hasMatch();
+    }
+
+private:
+    QRegularExpression inteiro_;
+    QRegularExpression extensaoLivre_;
+};
 
 struct Correspondencias {
     QString pasta;  // host folder
@@ -48,12 +54,12 @@ Correspondencias procurar(const QString& padrao) {
     const QString pasta = caminhos::paraHost(pastaLogica.isEmpty() ? QStringLiteral(".") : pastaLogica);
     if (!QFileInfo(pasta).isDir())
         lancar(erros::CaminhoNaoEncontrado);
-    const QString nomePadrao = caminhos::nomeDe(padrao);
+    const Padrao nomePadrao(caminhos::nomeDe(padrao));
     Correspondencias achadas{pasta, {}};
     const QStringList arquivos = QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System,
                                                          QDir::Name | QDir::IgnoreCase);
     for (const QString& nome : arquivos)
-        if (combina(nome, nomePadrao))
+        if (nomePadrao.combina(nome))
             achadas.nomes << nome;
     return achadas;
 }
@@ -61,12 +67,12 @@ Correspondencias procurar(const QString& padrao) {
 }  // namespace
 
 bool existe(const QString& caminho) {
-    const QString host = hostOuVazio(caminho);
+    const QString host = falha_arquivo::hostOuVazio(caminho);
     return !host.isEmpty() && QFileInfo::exists(host);
 }
 
 bool existePasta(const QString& caminho) {
-    const QString host = hostOuVazio(caminho);
+    const QString host = falha_arquivo::hostOuVazio(caminho);
     return !host.isEmpty() && QFileInfo(host).isDir();
 }
 
@@ -102,7 +108,7 @@ void copiar(const QString& origem, const QString& destino) {
         if (alvo.write(bloco) != bloco.size())
             falha_arquivo::lancarDe(alvo);
     }
-    if (!alvo.commit())
+    if (!confirmarGravacao(alvo))
         falha_arquivo::lancarDe(alvo);
     // Module programs are copied too: they must stay executable.
     QFile::setPermissions(hostDestino, fonte.permissions());

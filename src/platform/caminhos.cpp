@@ -7,7 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QtLogging>
+#include <QtGlobal>
+#include <algorithm>
 #include <map>
 
 namespace painel::caminhos {
@@ -45,9 +46,9 @@ bool chaveValida(const QString& chave) {
     return partes.size() == 2 && !partes[0].isEmpty() && !partes[1].isEmpty();
 }
 
-Unidades lerEspecificacao(const QString& especificacao) {
+Unidades lerMapa(const QString& mapa) {
     Unidades unidades;
-    for (const QString& item : especificacao.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString& item : mapa.split(u';', Qt::SkipEmptyParts)) {
         const qsizetype igual = item.indexOf(u'=');
         const QString chave = chaveNormalizada(item.left(igual));
         const QString pasta = item.mid(igual + 1).trimmed();
@@ -66,7 +67,7 @@ Unidades lerEspecificacao(const QString& especificacao) {
 }
 
 Unidades& unidades() {
-    static Unidades atuais = lerEspecificacao(qEnvironmentVariable("ELOVIA_UNIDADES"));
+    static Unidades atuais = lerMapa(qEnvironmentVariable("ELOVIA_UNIDADES"));
     return atuais;
 }
 
@@ -125,7 +126,7 @@ bool eSeparador(QChar c) { return c == u'\\' || c == u'/'; }
 
 }  // namespace
 
-void definirUnidades(const QString& especificacao) { unidades() = lerEspecificacao(especificacao); }
+void definirUnidades(const QString& mapa) { unidades() = lerMapa(mapa); }
 
 QString paraHost(const QString& logico) {
     if (logico.startsWith(u'/'))

@@ -45,6 +45,9 @@ inline constexpr int CampoNaoEncontrado = 3265;
 inline constexpr int TextoVazioRecusado = 3315;
 inline constexpr int FormatoNaoReconhecido = 3343;
 inline constexpr int ErroSql = 3000;
+inline constexpr int TabelaJaExiste = 3010;
+inline constexpr int RegistroExcluido = 3167;
+inline constexpr int ObjetoInvalido = 3420;
 }  // namespace erros
 
 }  // namespace painel

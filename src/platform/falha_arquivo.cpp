@@ -1,7 +1,9 @@
 #include "platform/falha_arquivo.h"
 
+#include "platform/caminhos.h"
 #include "platform/erro.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace painel::falha_arquivo {
@@ -29,6 +31,14 @@ void lancarDe(const QFileDevice& arquivo) {
 void exigirPastaDe(const QString& host) {
     if (!QFileInfo(host).absoluteDir().exists())
         lancar(erros::CaminhoNaoEncontrado);
+}
+
+QString hostOuVazio(const QString& logico) {
+    try {
+        return caminhos::paraHost(logico);
+    } catch (const Erro&) {
+        return {};
+    }
 }
 
 }  // namespace painel::falha_arquivo

@@ -12,5 +12,7 @@ namespace painel::falha_arquivo {
 [[noreturn]] void lancarDe(const QFileDevice& arquivo);
 // Raises 76 unless the folder that holds the host path `host` exists.
 void exigirPastaDe(const QString& host);
+// The host path of a logical one, or "" on an unmapped drive, for the routines that never raise.
+QString hostOuVazio(const QString& logico);
 
 }  // namespace painel::falha_arquivo

@@ -1,7 +1,7 @@
 #include "platform/ini.h"
 
-#include "platform/caminhos.h"
-#include "platform/erro.h"
+#include "platform/falha_arquivo.h"
+#include "platform/gravacao.h"
 #include "platform/texto.h"
 
 #include <QFile>
@@ -94,18 +94,10 @@ std::optional<QByteArray> conteudoDe(const QString& host) {
     return conteudo;
 }
 
-QString hostOuVazio(const QString& arquivo) {
-    try {
-        return caminhos::paraHost(arquivo);
-    } catch (const Erro&) {
-        return {};
-    }
-}
-
 }  // namespace
 
 QString LerIni(const QString& secao, const QString& chave, const QString& arquivo) {
-    const QString host = hostOuVazio(arquivo);
+    const QString host = falha_arquivo::hostOuVazio(arquivo);
     const auto conteudo = host.isEmpty() ? std::nullopt : conteudoDe(host);
     if (!conteudo)
         return {};
@@ -122,11 +114,11 @@ QString LerIni(const QString& secao, const QString& chave, const QString& arquiv
     return {};
 }
 
-void GravarIni(const QString& secao, const QString& chave, const QString& valor, const QString& arquivo) {
-    const QString host = hostOuVazio(arquivo);
+bool GravarIni(const QString& secao, const QString& chave, const QString& valor, const QString& arquivo) {
+    const QString host = falha_arquivo::hostOuVazio(arquivo);
     const auto conteudo = host.isEmpty() ? std::nullopt : conteudoDe(host);
     if (!conteudo)
-        return;
+        return false;
     QList<Linha> linhas = dividirLinhas(*conteudo);
     const QByteArray novaLinha = "\r\n";
     const qsizetype cabecalho = inicioSecao(linhas, secao);
@@ -144,8 +136,6 @@ void GravarIni(const QString& secao, const QString& chave, const QString& valor,
             if (par && mesmoNome(par->chave, chave)) {
                 // The key keeps the spelling it has in the file.
                 linhas[i].texto = texto::paraCp1252(par->chave + u'=' + valor);
-                if (linhas[i].fim.isEmpty())
-                    linhas[i].fim = novaLinha;
                 gravado = true;
             } else if (!linhas[i].texto.trimmed().isEmpty()) {
                 ultimaCheia = i;
@@ -161,8 +151,7 @@ void GravarIni(const QString& secao, const QString& chave, const QString& valor,
     for (const Linha& linha : linhas)
         novo += linha.texto + linha.fim;
     QSaveFile saida(host);
-    if (saida.open(QIODevice::WriteOnly) && saida.write(novo) == novo.size())
-        saida.commit();
+    return saida.open(QIODevice::WriteOnly) && saida.write(novo) == novo.size() && confirmarGravacao(saida);
 }
 
 }  // namespace painel

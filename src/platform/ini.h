@@ -5,10 +5,12 @@
 namespace painel {
 
 // The Windows settings-file routines: sections and keys are found whatever their letter case;
-// a missing file, section or key reads as ""; values are cut to 254 characters.
+// a missing file, section or key reads as ""; blanks around keys and values are dropped, and so are
+// quotes around a whole value ("x" or 'x'); values are cut to 254 characters. Files are cp1252.
 QString LerIni(const QString& secao, const QString& chave, const QString& arquivo);
 // Creates the file, section or key as needed and keeps the rest of the file as it was.
-// The file is written whole or not at all.
-void GravarIni(const QString& secao, const QString& chave, const QString& valor, const QString& arquivo);
+// The file is written whole or not at all. Like the Windows routine it raises nothing: a failure
+// (missing folder, unmapped drive, no permission, full disk) only answers false.
+bool GravarIni(const QString& secao, const QString& chave, const QString& valor, const QString& arquivo);
 
 }  // namespace painel

@@ -2,6 +2,7 @@
 
 #include "platform/caminhos.h"
 #include "platform/falha_arquivo.h"
+#include "platform/gravacao.h"
 #include "platform/texto.h"
 
 #include <QFile>
@@ -10,7 +11,7 @@
 namespace painel::registro_fixo {
 namespace {
 
-// Opens the file of record files, creating it empty when missing, as the old runtime's Open did.
+// Opens a record file for reading, creating it empty when missing, as the old runtime's Open did.
 QString abrirOuCriar(const QString& caminho, QFile& arquivo) {
     const QString host = caminhos::paraHost(caminho);
     falha_arquivo::exigirPastaDe(host);
@@ -49,7 +50,7 @@ void gravar(const QString& caminho, int largura, const QString& conteudo) {
     const QByteArray registro = texto::paraCp1252(conteudo).leftJustified(largura, ' ', true);
     QSaveFile arquivo(host);
     if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(registro + resto) != registro.size() + resto.size() ||
-        !arquivo.commit())
+        !confirmarGravacao(arquivo))
         falha_arquivo::lancarDe(arquivo);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/falha_arquivo.h"
+#include "platform/gravacao.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -109,7 +110,8 @@ void gravarLinhas(const QString& caminho, const QStringList& linhas) {
     for (const QString& linha : linhas)
         conteudo += paraCp1252(linha) + fimDeLinha;
     QSaveFile arquivo(host);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size() || !arquivo.commit())
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size() ||
+        !confirmarGravacao(arquivo))
         falha_arquivo::lancarDe(arquivo);
 }
 

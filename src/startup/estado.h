@@ -61,7 +61,8 @@ inline const QString Video = QStringLiteral("C:\\ELOVIA\\VIDEOP.DAD");
 inline const QString Servico = QStringLiteral("C:\\ELOVIA\\SERVICO.DAD");
 inline constexpr int LarguraVideo = 5;
 inline constexpr int LarguraServico = 3;
-inline constexpr int LarguraSenhaMaster = 20;
+// SM.DAD holds the Argon2id hash of the master password; older files held the password in 20.
+inline constexpr int LarguraSenhaMaster = 128;
 }  // namespace local
 
 }  // namespace painel

@@ -9,6 +9,7 @@
 #include "startup/atualizacoes.h"
 #include "startup/caminho_base.h"
 #include "startup/estado.h"
+#include "startup/passos.h"
 #include "startup/registro_escola.h"
 
 namespace painel {
@@ -242,10 +243,6 @@ BancoDados& Inicio::operacoes() {
 }
 
 void Inicio::bancoOperacoes() { estado_.BancoOperacoes = BancoDados::abrir(estado_.caminhoOperacoes()); }
-
-void Inicio::abrirTabelaRestauravel(const QString& tabela, Registros& destino) {
-    destino = operacoes().abrirRegistros(tabela);
-}
 
 void Inicio::atualizacaoID() {
     if (testar([&] { return arquivos::existe(caminhoMarcadorID(estado_)); }, false))

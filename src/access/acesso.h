@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace painel {
+
+struct Estado;
+class ChaveCodigos;
+class Plataforma;
+
+// The logic of the login form ACESSO: the operator types an access code and presses OK.
+class Acesso {
+public:
+    Acesso(Estado& estado, Plataforma& plataforma);
+
+    // Command1, or Enter in Text2; `digitado` is Text2's content. Either ends the program (a
+    // service code, a module started), closes the form, or leaves it open for another attempt.
+    void ok(const QString& digitado);
+    // Command2.
+    void sair();
+
+    bool fechado() const { return fechado_; }
+
+private:
+    bool localizarOperador(const QString& digitado, const ChaveCodigos& chave);
+    // Ends the program, unless the operator lacks the right for the slot.
+    void iniciarModulo();
+    QString argumentoModulo() const;
+    void codigoIncorreto();
+
+    Estado& estado_;
+    Plataforma& plataforma_;
+    bool fechado_ = false;
+};
+
+}  // namespace painel

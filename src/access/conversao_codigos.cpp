@@ -1,0 +1,29 @@
+#include "access/conversao_codigos.h"
+
+#include "access/chave_codigos.h"
+#include "access/codigos.h"
+#include "access/resumo.h"
+#include "data/banco_dados.h"
+
+namespace painel {
+
+int converterCodigosAntigos(BancoDados& operacoes) {
+    const ChaveCodigos chave = ChaveCodigos::lerOuCriar(operacoes);
+    Transacao transacao(operacoes);
+    Registros operadores = operacoes.abrirRegistros(QStringLiteral("ACESSO"));
+    int convertidos = 0;
+    for (; !operadores.eof(); operadores.moverProximo()) {
+        const QString armazenado = operadores.campo(QStringLiteral("ACESSO")).texto().trimmed();
+        if (armazenado.isEmpty() || resumo::ehResumo(armazenado))
+            continue;
+        const QString nome = operadores.campo(QStringLiteral("OPERADOR")).texto().trimmed();
+        operadores.editar();
+        operadores.definir(QStringLiteral("ACESSO"), Valor(chave.resumir(decifrarCodigo(nome, armazenado))));
+        operadores.atualizar();
+        ++convertidos;
+    }
+    transacao.confirmar();
+    return convertidos;
+}
+
+}  // namespace painel

@@ -1,0 +1,96 @@
+#include "access/janela_acesso.h"
+
+#include "access/acesso.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace painel {
+
+namespace {
+
+constexpr int TwipsPorPixel = 15;
+
+QRect emPixels(int esquerda, int topo, int largura, int altura) {
+    return QRect(esquerda / TwipsPorPixel, topo / TwipsPorPixel, largura / TwipsPorPixel,
+                 altura / TwipsPorPixel);
+}
+
+template <class Controle>
+Controle* criar(QWidget* pai, const char* nome, const QRect& lugar) {
+    auto* controle = new Controle(pai);
+    controle->setObjectName(QString::fromLatin1(nome));
+    controle->setGeometry(lugar);
+    return controle;
+}
+
+}  // namespace
+
+JanelaAcesso::JanelaAcesso(Acesso& logica, QWidget* pai)
+    : QDialog(pai, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      logica_(logica) {
+    setObjectName(QStringLiteral("ACESSO"));
+    setWindowTitle(QStringLiteral("Corvana Sistemas de Computadores Ltda."));
+    setFixedSize(emPixels(0, 0, 3900, 1695).size());
+
+    auto* titulo = criar<QLabel>(this, "Label1", emPixels(105, 120, 3735, 555));
+    titulo->setText(QStringLiteral("Código de Acesso"));
+    titulo->setAlignment(Qt::AlignCenter);
+    titulo->setFrameShape(QFrame::Box);
+    titulo->setAutoFillBackground(true);
+    QPalette cores = titulo->palette();
+    cores.setColor(QPalette::Window, QColor(192, 0, 0));
+    cores.setColor(QPalette::WindowText, cores.color(QPalette::HighlightedText));
+    titulo->setPalette(cores);
+    QFont fonte(QStringLiteral("MS Sans Serif"), 18, QFont::Bold);
+    titulo->setFont(fonte);
+
+    codigo_ = criar<QLineEdit>(this, "Text2", emPixels(360, 780, 3225, 285));
+    codigo_->setEchoMode(QLineEdit::Password);
+    codigo_->setAlignment(Qt::AlignCenter);
+    codigo_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"
+                                          "QLineEdit:focus { background-color: rgb(255, 255, 0); }"));
+
+    auto* botaoOk = criar<QPushButton>(this, "Command1", emPixels(120, 1260, 1845, 420));
+    botaoOk->setText(QStringLiteral("&Ok"));
+    botaoOk->setDefault(true);
+    auto* botaoSair = criar<QPushButton>(this, "Command2", emPixels(1965, 1260, 1845, 420));
+    botaoSair->setText(QStringLiteral("&Sair"));
+
+    auto* lista = criar<QListWidget>(this, "List1", emPixels(180, 1740, 3615, 2790));
+    lista->hide();
+
+    setTabOrder(codigo_, botaoOk);
+    setTabOrder(botaoOk, botaoSair);
+    codigo_->setFocus();
+
+    connect(botaoOk, &QPushButton::clicked, this, &JanelaAcesso::ok);
+    connect(botaoSair, &QPushButton::clicked, this, &JanelaAcesso::sair);
+}
+
+void JanelaAcesso::reject() {}
+
+void JanelaAcesso::ok() {
+    logica_.ok(codigo_->text());
+    fecharSeTerminou();
+}
+
+void JanelaAcesso::sair() {
+    logica_.sair();
+    fecharSeTerminou();
+}
+
+void JanelaAcesso::fecharSeTerminou() {
+    if (logica_.fechado())
+        accept();
+}
+
+void mostrarAcesso(Estado& estado, Plataforma& plataforma) {
+    Acesso logica(estado, plataforma);
+    JanelaAcesso janela(logica);
+    janela.exec();
+}
+
+}  // namespace painel

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+
+namespace painel {
+
+class Acesso;
+class Plataforma;
+struct Estado;
+
+// The view of form ACESSO: controls named and placed as the form's, events forwarded to the logic.
+class JanelaAcesso : public QDialog {
+    Q_OBJECT
+public:
+    explicit JanelaAcesso(Acesso& logica, QWidget* pai = nullptr);
+
+    // Escape and the window manager's close do nothing: the form has no cancel button and no
+    // close box; only the logic closes it.
+    void reject() override;
+
+private:
+    void ok();
+    void sair();
+    void fecharSeTerminou();
+
+    Acesso& logica_;
+    QLineEdit* codigo_ = nullptr;
+};
+
+// Shows the login modally over the current window; registered as form "ACESSO".
+void mostrarAcesso(Estado& estado, Plataforma& plataforma);
+
+}  // namespace painel

@@ -1,0 +1,235 @@
+#include "data/conexao.h"
+
+#include "platform/erro.h"
+
+#include <QByteArray>
+#include <atomic>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace painel {
+
+namespace {
+
+// Commits of any connection of this process; a record set sees them at once.
+std::atomic<std::uint64_t> geracaoProcesso{0};
+
+int contarConfirmacao(void*) {
+    geracaoProcesso.fetch_add(1, std::memory_order_relaxed);
+    return 0;
+}
+
+}  // namespace
+
+Conexao::Conexao(const QString& caminhoLogico, const QString& caminhoHost, sqlite3* db)
+    : caminhoLogico_(caminhoLogico), caminhoHost_(caminhoHost), db_(db) {
+    sqlite3_commit_hook(db_, contarConfirmacao, nullptr);
+}
+
+Conexao::~Conexao() { fechar(); }
+
+void Conexao::fechar() {
+    if (!db_) return;
+    sqlite3_finalize(versao_);
+    versao_ = nullptr;
+    // Statements of record sets still alive are finalised later; close_v2 waits for them.
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void Conexao::exigirAberta() const {
+    if (!db_) throw Erro(erros::ObjetoInvalido, QStringLiteral("Objeto inválido ou não mais definido."));
+}
+
+void Conexao::executar(const QString& sql) {
+    exigirAberta();
+    char* mensagem = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &mensagem);
+    sqlite3_free(mensagem);
+    if (rc != SQLITE_OK) falhar(rc);
+}
+
+void Conexao::falhar(int codigoSqlite, const QString& contexto) const {
+    const QString arquivo = caminhoLogico_;
+    const QString detalhe = contexto.isEmpty() && db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : contexto;
+    switch (codigoSqlite & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw Erro(erros::BancoBloqueado,
+                   QStringLiteral("Não foi possível usar '%1'; o arquivo está bloqueado por outro usuário.").arg(arquivo));
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        throw Erro(erros::FormatoNaoReconhecido,
+                   QStringLiteral("O arquivo '%1' não é um banco de dados reconhecido ou está danificado.").arg(arquivo));
+    case SQLITE_READONLY:
+        throw Erro(erros::BancoSomenteLeitura,
+                   QStringLiteral("Não é possível atualizar. O banco de dados '%1' é somente leitura.").arg(arquivo));
+    case SQLITE_CANTOPEN:
+        throw Erro(erros::BancoNaoAbre, QStringLiteral("Não foi possível abrir o arquivo '%1'.").arg(arquivo));
+    default:
+        if (detalhe.startsWith(QLatin1String("no such table: ")))
+            throw Erro(erros::TabelaNaoEncontrada, QStringLiteral("Tabela ou consulta de entrada '%1' não encontrada.")
+                                                       .arg(detalhe.mid(15)));
+        throw Erro(erros::ErroSql, QStringLiteral("Erro no banco de dados '%1': %2").arg(arquivo, detalhe));
+    }
+}
+
+std::int64_t Conexao::versaoArquivo() const {
+    exigirAberta();
+    if (!versao_) {
+        const int rc = sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &versao_, nullptr);
+        if (rc != SQLITE_OK) falhar(rc);
+    }
+    const int rc = sqlite3_step(versao_);
+    const std::int64_t v = rc == SQLITE_ROW ? sqlite3_column_int64(versao_, 0) : 0;
+    sqlite3_reset(versao_);
+    if (rc != SQLITE_ROW) falhar(rc);
+    return v;
+}
+
+Conexao::Marca Conexao::marca() const {
+    Marca m;
+    m.geracaoProcesso = geracaoProcesso.load(std::memory_order_relaxed);
+    m.mudancasProprias = sqlite3_total_changes64(db_);
+    m.versaoArquivo = versaoArquivo();
+    ultimaVersao_ = m.versaoArquivo;
+    verificadoEm_ = std::chrono::steady_clock::now();
+    return m;
+}
+
+bool Conexao::marcaAtual(const Marca& m) const {
+    if (!db_ || m.geracaoProcesso != geracaoProcesso.load(std::memory_order_relaxed) ||
+        m.mudancasProprias != sqlite3_total_changes64(db_))
+        return false;
+    const auto agora = std::chrono::steady_clock::now();
+    if (agora - verificadoEm_ >= intervaloVerificacao) {
+        ultimaVersao_ = versaoArquivo();
+        verificadoEm_ = agora;
+    }
+    return ultimaVersao_ == m.versaoArquivo;
+}
+
+Comando::Comando(Conexao& conexao, const QString& sql) : conexao_(conexao) {
+    conexao_.exigirAberta();
+    const QByteArray texto = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(conexao_.db(), texto.constData(), int(texto.size()), &stmt_, nullptr);
+    if (rc != SQLITE_OK) conexao_.falhar(rc);
+}
+
+Comando::~Comando() { sqlite3_finalize(stmt_); }
+
+void Comando::ligar(int indice, const Valor& valor) {
+    const QVariant& v = valor.variante();
+    int rc;
+    if (valor.nulo()) {
+        rc = sqlite3_bind_null(stmt_, indice);
+    } else if (v.typeId() == QMetaType::LongLong) {
+        rc = sqlite3_bind_int64(stmt_, indice, v.toLongLong());
+    } else if (v.typeId() == QMetaType::Double) {
+        rc = sqlite3_bind_double(stmt_, indice, v.toDouble());
+    } else if (v.typeId() == QMetaType::QByteArray) {
+        const QByteArray b = v.toByteArray();
+        rc = sqlite3_bind_blob64(stmt_, indice, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+    } else {
+        const QByteArray t = valor.texto().toUtf8();
+        rc = sqlite3_bind_text64(stmt_, indice, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
+                                 SQLITE_UTF8);
+    }
+    if (rc != SQLITE_OK) conexao_.falhar(rc);
+}
+
+void Comando::ligar(const std::vector<Valor>& valores) {
+    for (size_t i = 0; i < valores.size(); ++i) ligar(int(i) + 1, valores[i]);
+}
+
+bool Comando::proximo() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3_reset(stmt_);
+    conexao_.falhar(rc);
+}
+
+void Comando::executar() {
+    Uso uso(*this);
+    while (proximo()) {
+    }
+}
+
+void Comando::reiniciar() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+int Comando::colunas() const { return sqlite3_column_count(stmt_); }
+
+Valor Comando::valor(int coluna) const {
+    switch (sqlite3_column_type(stmt_, coluna)) {
+    case SQLITE_INTEGER:
+        return Valor(qint64(sqlite3_column_int64(stmt_, coluna)));
+    case SQLITE_FLOAT:
+        return Valor(sqlite3_column_double(stmt_, coluna));
+    case SQLITE_TEXT:
+        return Valor(texto(coluna));
+    case SQLITE_BLOB: {
+        const auto* dados = static_cast<const char*>(sqlite3_column_blob(stmt_, coluna));
+        return Valor::deVariante(QByteArray(dados, sqlite3_column_bytes(stmt_, coluna)));
+    }
+    default:
+        return {};
+    }
+}
+
+qint64 Comando::inteiro(int coluna) const { return sqlite3_column_int64(stmt_, coluna); }
+
+QString Comando::texto(int coluna) const {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, coluna));
+    return QString::fromUtf8(t, sqlite3_column_bytes(stmt_, coluna));
+}
+
+bool Comando::nulo(int coluna) const { return sqlite3_column_type(stmt_, coluna) == SQLITE_NULL; }
+
+TransacaoInterna::TransacaoInterna(Conexao& conexao)
+    : conexao_(conexao), aninhada_((conexao.exigirAberta(), sqlite3_get_autocommit(conexao.db()) == 0)) {
+    conexao_.executar(aninhada_ ? QStringLiteral("SAVEPOINT painel_interna") : QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+TransacaoInterna::~TransacaoInterna() {
+    if (!ativa_ || !conexao_.aberta()) return;
+    const char* desfazer = aninhada_ ? "ROLLBACK TO painel_interna; RELEASE painel_interna" : "ROLLBACK";
+    sqlite3_exec(conexao_.db(), desfazer, nullptr, nullptr, nullptr);
+}
+
+void TransacaoInterna::confirmar() {
+    conexao_.executar(aninhada_ ? QStringLiteral("RELEASE painel_interna") : QStringLiteral("COMMIT"));
+    ativa_ = false;
+}
+
+// Files of the old engine are refused by name, before SQLite would call them merely damaged.
+void verificarCabecalho(Conexao& conexao, const char* esquema, const QString& arquivoLogico) {
+    sqlite3_file* arquivo = nullptr;
+    if (sqlite3_file_control(conexao.db(), esquema, SQLITE_FCNTL_FILE_POINTER, &arquivo) != SQLITE_OK || !arquivo ||
+        !arquivo->pMethods)
+        return;
+    char cabecalho[20] = {};
+    // A short file reads as zeros, which is what we want here.
+    arquivo->pMethods->xRead(arquivo, cabecalho, sizeof cabecalho, 0);
+    if (std::memcmp(cabecalho + 4, "Standard Jet DB", 15) == 0 || std::memcmp(cabecalho + 4, "Standard ACE DB", 15) == 0)
+        throw Erro(erros::FormatoNaoReconhecido,
+                   QStringLiteral("O arquivo '%1' é um banco de dados do Access, que este programa não consegue ler.")
+                       .arg(arquivoLogico));
+}
+
+QString identificador(const QString& nome) {
+    QString r = nome;
+    r.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + r + QLatin1Char('"');
+}
+
+QString literal(const QString& texto) {
+    QString r = texto;
+    r.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + r + QLatin1Char('\'');
+}
+
+}  // namespace painel

@@ -1,0 +1,433 @@
+// Record sets: a keyset of rowids taken at open, field values read from the file in chunks
+// when rows become current. No statement stays un-reset between calls: a pending statement
+// holds a shared lock, and some record sets stay open for the whole run of the program.
+#include "data/banco_dados.h"
+#include "data/conexao.h"
+#include "data/esquema.h"
+#include "platform/erro.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace painel {
+
+namespace {
+
+// Rows read in one statement. A chunk covers a rowid range at most `folgaFaixa` times its size,
+// so that sparse keysets do not drag whole tables along.
+constexpr qsizetype linhasPorLeitura = 256;
+constexpr qint64 folgaFaixa = 4;
+
+[[noreturn]] void semRegistroAtual() {
+    throw Erro(erros::SemRegistroAtual, QStringLiteral("Nenhum registro corrente."));
+}
+[[noreturn]] void registroExcluido() {
+    throw Erro(erros::RegistroExcluido, QStringLiteral("O registro foi excluído."));
+}
+[[noreturn]] void semEdicao() {
+    throw Erro(erros::UpdateSemEdit, QStringLiteral("Atualização ou cancelamento sem AddNew ou Edit."));
+}
+[[noreturn]] void somenteLeitura() {
+    throw Erro(erros::BancoSomenteLeitura,
+               QStringLiteral("Não é possível atualizar. O banco de dados ou o objeto é somente leitura."));
+}
+[[noreturn]] void campoNaoEncontrado(const QString& nome) {
+    throw Erro(erros::CampoNaoEncontrado, QStringLiteral("Item não encontrado nesta coleção: '%1'.").arg(nome));
+}
+
+bool textoVazio(const Valor& v) {
+    return !v.nulo() && !v.numerico() && v.variante().typeId() != QMetaType::QByteArray && v.texto().isEmpty();
+}
+
+// Queries whose rows are not rows of one table stay read-only, as they were in the old engine.
+bool consultaAgregada(const QString& sql) {
+    static const QRegularExpression palavras(QStringLiteral(R"(\b(DISTINCT|GROUP\s+BY|UNION|INTERSECT|EXCEPT)\b)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return palavras.match(sql).hasMatch();
+}
+
+}  // namespace
+
+struct Registros::Estado {
+    std::shared_ptr<Conexao> conexao;
+    QStringList nomes;    // fields as the set shows them
+    QStringList colunas;  // the table's columns behind them
+    QString tabela;       // empty for a read-only query
+    bool atualizavel = false;
+
+    std::vector<qint64> chaves;
+    qsizetype posicao = 0;
+    bool bof = false;
+    bool atualExcluida = false;
+
+    // Rows read ahead, ascending by rowid, valid while the connection's stamp holds.
+    std::unique_ptr<Comando> leitura;
+    std::vector<qint64> lidas;
+    std::vector<Valor> valores;
+    qint64 faixaInicio = 1, faixaFim = 0;
+    Conexao::Marca marca;
+    bool fixas = false;  // a read-only query keeps its rows for its whole life
+    qsizetype atual = -1;  // offset of the current row in `valores`, -1 until read
+
+    enum class Modo { Nenhum, Edicao, Adicao } modo = Modo::Nenhum;
+    std::vector<Valor> pendente;
+    std::vector<bool> alterado;
+
+    int largura() const { return int(nomes.size()); }
+    bool eof() const { return !atualExcluida && posicao >= qsizetype(chaves.size()); }
+
+    int indice(const QString& nome) const {
+        for (int i = 0; i < nomes.size(); ++i)
+            if (nomes[i].compare(nome, Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    }
+
+    void lerAdiante() {
+        const qint64 chave = chaves[size_t(posicao)];
+        qint64 inicio = chave, fim = chave;
+        for (qsizetype j = posicao + 1; j < qsizetype(chaves.size()) && j < posicao + linhasPorLeitura; ++j) {
+            const qint64 k = chaves[size_t(j)];
+            const qint64 novoInicio = std::min(inicio, k), novoFim = std::max(fim, k);
+            if (novoFim - novoInicio >= folgaFaixa * linhasPorLeitura) break;
+            inicio = novoInicio;
+            fim = novoFim;
+        }
+        if (!leitura) {
+            QStringList lista{QStringLiteral("rowid")};
+            for (const QString& c : colunas) lista << identificador(c);
+            leitura = std::make_unique<Comando>(*conexao, QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid BETWEEN ? AND ? ORDER BY rowid")
+                                                              .arg(lista.join(QStringLiteral(", ")), identificador(tabela)));
+        }
+        marca = conexao->marca();  // before reading: a commit in between shows up as a change
+        lidas.clear();
+        valores.clear();
+        leitura->ligar(1, inicio);
+        leitura->ligar(2, fim);
+        Comando::Uso uso(*leitura);
+        const int n = largura();
+        while (leitura->proximo()) {
+            lidas.push_back(leitura->inteiro(0));
+            for (int c = 0; c < n; ++c) valores.push_back(leitura->valor(c + 1));
+        }
+        faixaInicio = inicio;
+        faixaFim = fim;
+    }
+
+    // The current row's values; reads them from the file when the row has just become current.
+    const Valor* linhaAtual() {
+        if (bof || eof()) semRegistroAtual();
+        if (atualExcluida) registroExcluido();
+        if (atual < 0) {
+            const qint64 chave = chaves[size_t(posicao)];
+            const bool naFaixa = chave >= faixaInicio && chave <= faixaFim;
+            if (!naFaixa || !(fixas || conexao->marcaAtual(marca))) lerAdiante();
+            const auto it = std::lower_bound(lidas.begin(), lidas.end(), chave);
+            if (it == lidas.end() || *it != chave) registroExcluido();  // deleted by someone else
+            atual = (it - lidas.begin()) * largura();
+        }
+        return valores.data() + atual;
+    }
+
+    void mover(qsizetype novaPosicao) {
+        modo = Modo::Nenhum;
+        if (atualExcluida) {
+            chaves.erase(chaves.begin() + posicao);
+            atualExcluida = false;
+            if (novaPosicao > posicao) --novaPosicao;
+        }
+        posicao = novaPosicao;
+        atual = -1;
+        bof = false;
+    }
+
+    void exigirAtualizavel() const {
+        if (!atualizavel) somenteLeitura();
+    }
+
+    void recusarVaziosProibidos() const {
+        bool algum = false;
+        for (size_t i = 0; i < pendente.size(); ++i) algum = algum || (alterado[i] && textoVazio(pendente[i]));
+        if (!algum) return;
+        // Read now, not at open: AllowZeroLength may have changed while the set was open.
+        const DefinicaoTabela def = lerDefinicao(*conexao, tabela);
+        for (size_t i = 0; i < pendente.size(); ++i) {
+            if (!alterado[i] || !textoVazio(pendente[i])) continue;
+            for (const auto& campo : def.campos)
+                if (campo.nome.compare(colunas[int(i)], Qt::CaseInsensitive) == 0 && campoDeTexto(campo.tipo) &&
+                    !campo.permiteVazio)
+                    throw Erro(erros::TextoVazioRecusado,
+                               QStringLiteral("O campo '%1.%2' não pode ser uma seqüência de comprimento zero.")
+                                   .arg(tabela, campo.nome));
+        }
+    }
+
+    void gravarEdicao() {
+        QStringList atribuicoes;
+        std::vector<Valor> valoresSql;
+        for (size_t i = 0; i < pendente.size(); ++i) {
+            if (!alterado[i]) continue;
+            atribuicoes << identificador(colunas[int(i)]) + QStringLiteral(" = ?");
+            valoresSql.push_back(pendente[i]);
+        }
+        if (atribuicoes.isEmpty()) return;
+        valoresSql.push_back(chaves[size_t(posicao)]);
+        Comando c(*conexao, QStringLiteral("UPDATE main.%1 SET %2 WHERE rowid = ?")
+                                .arg(identificador(tabela), atribuicoes.join(QStringLiteral(", "))));
+        c.ligar(valoresSql);
+        c.executar();
+        if (sqlite3_changes(conexao->db()) == 0) registroExcluido();
+    }
+
+    void gravarAdicao() {
+        QStringList campos, marcadores;
+        std::vector<Valor> valoresSql;
+        for (size_t i = 0; i < pendente.size(); ++i) {
+            if (!alterado[i]) continue;
+            campos << identificador(colunas[int(i)]);
+            marcadores << QStringLiteral("?");
+            valoresSql.push_back(pendente[i]);
+        }
+        const QString sql = campos.isEmpty()
+                                ? QStringLiteral("INSERT INTO main.%1 DEFAULT VALUES").arg(identificador(tabela))
+                                : QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
+                                      .arg(identificador(tabela), campos.join(QStringLiteral(", ")),
+                                           marcadores.join(QStringLiteral(", ")));
+        Comando c(*conexao, sql);
+        c.ligar(valoresSql);
+        c.executar();
+        const bool estavaNoFim = eof();
+        chaves.push_back(sqlite3_last_insert_rowid(conexao->db()));
+        // The current row stays the one that was current before AddNew, end of file included.
+        if (estavaNoFim) posicao = qsizetype(chaves.size());
+    }
+};
+
+namespace {
+
+struct Origem {
+    QString tabela;
+    QStringList nomes, colunas;
+};
+
+// The one table whose rows a SELECT returns, when every column comes straight from it.
+std::optional<Origem> origemUnica(Conexao& conexao, const QString& sql) {
+    if (consultaAgregada(sql)) return std::nullopt;
+    Comando c(conexao, sql);
+    Origem o;
+    for (int i = 0; i < c.colunas(); ++i) {
+        const char* tabela = sqlite3_column_table_name(c.stmt(), i);
+        const char* banco = sqlite3_column_database_name(c.stmt(), i);
+        if (!tabela || !banco || qstrcmp(banco, "main") != 0) return std::nullopt;
+        if (i == 0) o.tabela = QString::fromUtf8(tabela);
+        if (o.tabela != QString::fromUtf8(tabela)) return std::nullopt;
+        o.nomes << QString::fromUtf8(sqlite3_column_name(c.stmt(), i));
+        o.colunas << QString::fromUtf8(sqlite3_column_origin_name(c.stmt(), i));
+    }
+    if (o.nomes.isEmpty()) return std::nullopt;
+    return o;
+}
+
+// The rowids of the rows a single-table SELECT returns, in its order: the same text with the
+// rowid put in front of its columns.
+std::optional<std::vector<qint64>> chavesDaConsulta(Conexao& conexao, const QString& sql, const QString& tabela) {
+    const QString resto = sql.trimmed().mid(6);  // after "SELECT"
+    for (const QString& linha : {QStringLiteral("rowid"), identificador(tabela) + QStringLiteral(".rowid")}) {
+        std::unique_ptr<Comando> c;
+        try {
+            c = std::make_unique<Comando>(conexao, QStringLiteral("SELECT %1, %2").arg(linha, resto));
+        } catch (const Erro&) {
+            continue;  // ambiguous or aliased: try the next form
+        }
+        const char* origem = sqlite3_column_table_name(c->stmt(), 0);
+        if (!origem || tabela != QString::fromUtf8(origem)) continue;
+        std::vector<qint64> chaves;
+        Comando::Uso uso(*c);
+        while (c->proximo()) chaves.push_back(c->inteiro(0));
+        return chaves;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Registros BancoDados::abrirRegistros(const QString& tabelaOuSelect) {
+    Conexao& conexao = exigirConexao();
+    Registros r;
+    r.e_ = std::make_unique<Registros::Estado>();
+    Registros::Estado& e = *r.e_;
+    e.conexao = conexao_;
+
+    static const QRegularExpression select(QStringLiteral(R"(^\s*SELECT\s)"), QRegularExpression::CaseInsensitiveOption);
+    std::optional<std::vector<qint64>> chaves;
+    if (select.match(tabelaOuSelect).hasMatch()) {
+        if (auto origem = origemUnica(conexao, tabelaOuSelect)) {
+            chaves = chavesDaConsulta(conexao, tabelaOuSelect, origem->tabela);
+            if (chaves) {
+                e.tabela = origem->tabela;
+                e.nomes = origem->nomes;
+                e.colunas = origem->colunas;
+            }
+        }
+    } else {
+        e.tabela = exigirTabela(conexao, tabelaOuSelect);
+        for (const auto& campo : lerDefinicao(conexao, e.tabela).campos) e.nomes << campo.nome;
+        e.colunas = e.nomes;
+        try {
+            Comando c(conexao, QStringLiteral("SELECT rowid FROM main.%1 ORDER BY rowid").arg(identificador(e.tabela)));
+            Comando::Uso uso(c);
+            chaves.emplace();
+            while (c.proximo()) chaves->push_back(c.inteiro(0));
+        } catch (const Erro&) {
+            chaves.reset();  // a table without rowids is read as it is now
+        }
+    }
+
+    if (chaves) {
+        e.chaves = std::move(*chaves);
+        e.atualizavel = !tabelaDoSistema(e.tabela);
+    } else {
+        // Read-only: the rows are kept as they are at open, numbered 0..n-1.
+        const QString sql = select.match(tabelaOuSelect).hasMatch()
+                                ? tabelaOuSelect
+                                : QStringLiteral("SELECT * FROM main.%1").arg(identificador(e.tabela));
+        Comando c(conexao, sql);
+        e.nomes.clear();
+        for (int i = 0; i < c.colunas(); ++i) e.nomes << QString::fromUtf8(sqlite3_column_name(c.stmt(), i));
+        Comando::Uso uso(c);
+        while (c.proximo()) {
+            e.chaves.push_back(qint64(e.chaves.size()));
+            e.lidas.push_back(e.chaves.back());
+            for (int i = 0; i < c.colunas(); ++i) e.valores.push_back(c.valor(i));
+        }
+        e.faixaInicio = 0;
+        e.faixaFim = qint64(e.chaves.size()) - 1;
+        e.fixas = true;
+        e.tabela.clear();
+    }
+    e.bof = e.chaves.empty();
+    return r;
+}
+
+Registros::Registros() = default;
+Registros::Registros(Registros&&) noexcept = default;
+Registros& Registros::operator=(Registros&&) noexcept = default;
+Registros::~Registros() = default;
+
+Registros::Estado& Registros::estado() const {
+    if (!e_ || !e_->conexao->aberta())
+        throw Erro(erros::ObjetoInvalido, QStringLiteral("Objeto inválido ou não mais definido."));
+    return *e_;
+}
+
+bool Registros::aberto() const { return e_ && e_->conexao->aberta(); }
+bool Registros::bof() const { return estado().bof; }
+bool Registros::eof() const { return estado().eof(); }
+
+int Registros::quantidade() const {
+    const Estado& e = estado();
+    return int(e.chaves.size()) - (e.atualExcluida ? 1 : 0);
+}
+
+void Registros::moverPrimeiro() {
+    Estado& e = estado();
+    e.mover(0);  // also drops a row deleted while current
+    if (e.chaves.empty()) {
+        e.bof = true;
+        semRegistroAtual();
+    }
+}
+
+void Registros::moverProximo() {
+    Estado& e = estado();
+    if (e.eof()) semRegistroAtual();
+    e.mover(e.posicao + 1);
+}
+
+int Registros::numeroCampos() const { return estado().largura(); }
+
+QString Registros::nomeCampo(int indice) const {
+    const Estado& e = estado();
+    if (indice < 0 || indice >= e.largura()) campoNaoEncontrado(QString::number(indice));
+    return e.nomes[indice];
+}
+
+bool Registros::temCampo(const QString& nome) const { return estado().indice(nome) >= 0; }
+
+Valor Registros::campo(int indice) const {
+    Estado& e = estado();
+    if (indice < 0 || indice >= e.largura()) campoNaoEncontrado(QString::number(indice));
+    if (e.modo != Estado::Modo::Nenhum) return e.pendente[size_t(indice)];
+    return e.linhaAtual()[indice];
+}
+
+Valor Registros::campo(const QString& nome) const {
+    const int i = estado().indice(nome);
+    if (i < 0) campoNaoEncontrado(nome);
+    return campo(i);
+}
+
+void Registros::editar() {
+    Estado& e = estado();
+    e.exigirAtualizavel();
+    e.modo = Estado::Modo::Nenhum;
+    const Valor* linha = e.linhaAtual();
+    e.pendente.assign(linha, linha + e.largura());
+    e.alterado.assign(size_t(e.largura()), false);
+    e.modo = Estado::Modo::Edicao;
+}
+
+void Registros::adicionarNovo() {
+    Estado& e = estado();
+    e.exigirAtualizavel();
+    e.pendente.assign(size_t(e.largura()), Valor());
+    e.alterado.assign(size_t(e.largura()), false);
+    e.modo = Estado::Modo::Adicao;
+}
+
+void Registros::definir(int indice, const Valor& valor) {
+    Estado& e = estado();
+    if (indice < 0 || indice >= e.largura()) campoNaoEncontrado(QString::number(indice));
+    if (e.modo == Estado::Modo::Nenhum) semEdicao();
+    e.pendente[size_t(indice)] = valor;
+    e.alterado[size_t(indice)] = true;
+}
+
+void Registros::definir(const QString& nome, const Valor& valor) {
+    const int i = estado().indice(nome);
+    if (i < 0) campoNaoEncontrado(nome);
+    definir(i, valor);
+}
+
+void Registros::atualizar() {
+    Estado& e = estado();
+    if (e.modo == Estado::Modo::Nenhum) semEdicao();
+    e.recusarVaziosProibidos();
+    if (e.modo == Estado::Modo::Edicao)
+        e.gravarEdicao();
+    else
+        e.gravarAdicao();
+    e.modo = Estado::Modo::Nenhum;
+    e.atual = -1;  // read the row again: the file may have changed what was written
+}
+
+void Registros::cancelarAtualizacao() {
+    Estado& e = estado();
+    if (e.modo == Estado::Modo::Nenhum) semEdicao();
+    e.modo = Estado::Modo::Nenhum;
+}
+
+void Registros::excluir() {
+    Estado& e = estado();
+    e.exigirAtualizavel();
+    e.modo = Estado::Modo::Nenhum;
+    e.linhaAtual();
+    Comando c(*e.conexao, QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?").arg(identificador(e.tabela)));
+    c.ligar(1, e.chaves[size_t(e.posicao)]);
+    c.executar();
+    if (sqlite3_changes(e.conexao->db()) == 0) registroExcluido();
+    e.atualExcluida = true;
+    e.atual = -1;
+}
+
+}  // namespace painel

@@ -1,0 +1,99 @@
+#include "install/instalador.h"
+
+#include "install/escola_demo.h"
+#include "install/falha_instalacao.h"
+#include "install/modelo_banco.h"
+#include "install/pasta_em_montagem.h"
+#include "platform/texto.h"
+#include "startup/instalacao.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace painel::instalacao {
+
+namespace {
+
+const QString Elovia3 = QStringLiteral("ELOVIA3");
+
+// The rules find ELOVIA3 whatever its letter case, so any spelling of it counts as present.
+QString instalacaoPresente(const QDir& destino) {
+    for (const QFileInfo& item : destino.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        if (item.fileName().compare(Elovia3, Qt::CaseInsensitive) == 0)
+            return item.absoluteFilePath();
+    return {};
+}
+
+bool pastaVazia(const QString& caminho) {
+    const QFileInfo info(caminho);
+    return info.isDir() && !info.isSymLink() &&
+           QDir(caminho).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+void montar(const PastaEmMontagem& pasta, const OpcoesInstalacao& opcoes) {
+    const QString programa = nomeExecutavel(QStringLiteral("painel"));
+    pasta.copiarPrograma(opcoes.pastaProgramas, programa, programa);
+    pasta.criarPasta(QStringLiteral("E3BASICO"));
+    pasta.criar(QStringLiteral("PAINEL.INI"), [&] { DadosInstalacao().gravar(pasta.logico(QStringLiteral("PAINEL.INI"))); });
+    // Its presence makes the menu show the exit caption.
+    pasta.criar(QStringLiteral("NORMAL.TXT"), [&] { texto::gravarLinhas(pasta.logico(QStringLiteral("NORMAL.TXT")), {}); });
+
+    const struct {
+        const char* modelo;
+        const char* arquivo;
+    } bancos[] = {{"operacoes", "XMSDOS7.MDB"}, {"arquivo", "XARQUIVO.MDB"}, {"escolas", "ESCOLAS.MDB"}};
+    for (const auto& banco : bancos) {
+        const QString arquivo = QLatin1String(banco.arquivo);
+        pasta.criar(arquivo, [&] { criarBanco(modeloEmbutido(QLatin1String(banco.modelo)), pasta.logico(arquivo)); });
+    }
+
+    if (opcoes.demo)
+        criarEscolaDemo(pasta, opcoes.pastaProgramas, opcoes.anoAtual);
+}
+
+}  // namespace
+
+QString nomeExecutavel(const QString& programa) {
+#ifdef Q_OS_WIN
+    return programa + QStringLiteral(".exe");
+#else
+    return programa;
+#endif
+}
+
+QString instalar(const OpcoesInstalacao& opcoes) {
+    const QString destinoMostrado = QDir::toNativeSeparators(opcoes.destino);
+    if (!QDir().mkpath(opcoes.destino))
+        throw FalhaInstalacao(QStringLiteral("Não consegui criar a pasta de destino %1.").arg(destinoMostrado));
+    const QDir destino(opcoes.destino);
+    const QString definitiva = destino.absoluteFilePath(Elovia3);
+
+    const QString presente = instalacaoPresente(destino);
+    if (!presente.isEmpty() && !pastaVazia(presente))
+        throw FalhaInstalacao(QStringLiteral("Já existe uma instalação em %1; nada foi alterado. "
+                                             "Escolha outro destino ou remova essa pasta.")
+                                  .arg(QDir::toNativeSeparators(presente)));
+
+    QTemporaryDir provisoria(destino.absoluteFilePath(Elovia3 + QStringLiteral(".tmp-XXXXXX")));
+    if (!provisoria.isValid())
+        throw FalhaInstalacao(QStringLiteral("Não consegui criar uma pasta provisória em %1: %2.")
+                                  .arg(destinoMostrado, provisoria.errorString()));
+    // The provisional folder is private to its creator; the installation is shared by every
+    // workstation.
+    QFile::setPermissions(provisoria.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                 QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                 QFile::ExeOther);
+
+    montar(PastaEmMontagem(provisoria.path(), definitiva), opcoes);
+
+    if (!presente.isEmpty() && !QDir().rmdir(presente))
+        throw FalhaInstalacao(QStringLiteral("Não consegui remover a pasta vazia %1.").arg(QDir::toNativeSeparators(presente)));
+    if (!QDir().rename(provisoria.path(), definitiva))
+        throw FalhaInstalacao(QStringLiteral("Não consegui renomear %1 para %2.")
+                                  .arg(QDir::toNativeSeparators(provisoria.path()), QDir::toNativeSeparators(definitiva)));
+    provisoria.setAutoRemove(false);
+    return definitiva;
+}
+
+}  // namespace painel::instalacao

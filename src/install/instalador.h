@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace painel::instalacao {
+
+struct OpcoesInstalacao {
+    QString destino;         // host folder that receives ELOVIA3; created when missing
+    QString pastaProgramas;  // host folder of the built programs (painel, painel-modulo-demo)
+    bool demo = false;       // also a working school ESCOLA1
+    int anoAtual = 0;        // the demo school's yearly tables run up to this year
+};
+
+// Builds a complete ELOVIA3 folder in the destination and returns its host path. The folder is
+// built under a provisional name and renamed into place at the end, so a failure leaves no
+// ELOVIA3 behind. A destination whose ELOVIA3 is not empty is refused. Failures raise
+// FalhaInstalacao.
+QString instalar(const OpcoesInstalacao& opcoes);
+
+// A program's file name on this system ("painel" here, "painel.exe" on Windows).
+QString nomeExecutavel(const QString& programa);
+
+}  // namespace painel::instalacao

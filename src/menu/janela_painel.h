@@ -1,0 +1,55 @@
+#pragma once
+
+#include "menu/tabela_modulos.h"
+
+#include <QDialog>
+#include <array>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace painel {
+
+class LogicaPainel;
+class Plataforma;
+struct Estado;
+
+// The widgets of the main menu PAINEL: a borderless window drawn in twips, with the control names
+// of the form as object names (`Label1_3` for Label1(3)). It forwards its events to the logic and
+// repaints from it.
+class JanelaPainel : public QDialog {
+    Q_OBJECT
+public:
+    explicit JanelaPainel(LogicaPainel& logica, QWidget* pai = nullptr);
+
+    void atualizar();
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    void criarControles();
+    void ordenarTabulacao();
+    // Runs a handler that may show a modal form once the current event is done, then repaints.
+    void depois(std::function<void()> tratador);
+    bool tratarBotao(QPushButton* botao, int indice, QEvent* evento);
+    bool tratarLegenda(QLabel* legenda, int indice, QEvent* evento);
+    bool tratarLetra(QEvent* evento);
+
+    LogicaPainel& logica_;
+    std::array<QLabel*, QuantidadeEntradas> legendas_{};
+    std::array<QPushButton*, QuantidadeEntradas> botoes_{};  // nullptr where an entry has no button
+    QPushButton* focoInicial_ = nullptr;
+    QLabel* ajuda_ = nullptr;
+    QLabel* ajudaCopia_ = nullptr;
+    QLabel* relogio_ = nullptr;
+    QLabel* banner_ = nullptr;
+    bool duploClique_ = false;
+};
+
+// Shows the main menu modally; returns when it closes, unless one of its handlers ends the program.
+void mostrarPainel(Estado& estado, Plataforma& plataforma);
+
+}  // namespace painel

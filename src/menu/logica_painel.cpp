@@ -1,0 +1,104 @@
+#include "menu/logica_painel.h"
+
+#include "platform/datas.h"
+#include "platform/plataforma.h"
+#include "startup/estado.h"
+
+#include <QUrl>
+
+namespace painel {
+
+namespace {
+
+const QString Titulo = QStringLiteral("Corvana Sistemas");
+constexpr int ParametroComputadorBackup = 1;
+constexpr int ParametroBackupAutomatico = 84;
+
+}  // namespace
+
+LogicaPainel::LogicaPainel(Estado& estado, Plataforma& plataforma)
+    : estado_(estado), plataforma_(plataforma), banner_(estado.Instalacao.bannerInicial) {
+    for (const EntradaMenu& entrada : tabelaModulos())
+        coresLegendas_[entrada.indice] = entrada.cor;
+}
+
+void LogicaPainel::carregar() {
+    if (plataforma_.outraCopiaEmExecucao())
+        plataforma_.encerrar();
+}
+
+void LogicaPainel::focoBotao(int indice) {
+    const EntradaMenu& entrada = tabelaModulos().at(indice);
+    if (entrada.acao == AcaoMenu::Sair)
+        sairOferecendoBackup();
+    else if (entrada.acao == AcaoMenu::Modulo)
+        escolherModulo(entrada);
+}
+
+void LogicaPainel::cliqueLegenda(int indice) {
+    const EntradaMenu& entrada = tabelaModulos().at(indice);
+    switch (entrada.acao) {
+    case AcaoMenu::Modulo:
+        escolherModulo(entrada);
+        break;
+    case AcaoMenu::Sair:
+        sairPeloMouse();
+        break;
+    case AcaoMenu::Downloads:
+        baixarArquivo();
+        break;
+    }
+}
+
+void LogicaPainel::movimentoLegenda(int indice) {
+    coresLegendas_.fill(QColor(0, 0, 0));
+    coresLegendas_.at(indice) = QColor(255, 255, 255);
+    ajuda_ = tabelaModulos().at(indice).ajuda;
+}
+
+void LogicaPainel::tique() {
+    const QDateTime agora = plataforma_.agora();
+    relogio_ = datas::nomeDiaSemana(agora.date()).trimmed() + QLatin1String("  ")
+               + datas::dataGeral(agora).trimmed();
+}
+
+void LogicaPainel::escolherModulo(const EntradaMenu& entrada) {
+    estado_.ProgramaEscolhido = estado_.Instalacao.*entrada.executavel;
+    estado_.NumeroPrograma = entrada.posicao;
+    plataforma_.mostrarModal(QStringLiteral("ACESSO"));
+}
+
+bool LogicaPainel::computadorDeBackup() const {
+    const QString escolhido = estado_.ParametrosAvancados[ParametroComputadorBackup].texto().trimmed().toUpper();
+    return estado_.NomeComputador.toUpper() == escolhido;
+}
+
+void LogicaPainel::sairPeloMouse() {
+    // The automatic daily backup makes the mouse exit quiet; the access key still asks.
+    if (estado_.ParametrosAvancados[ParametroBackupAutomatico].texto().toUpper() == QLatin1String("S"))
+        plataforma_.encerrar();
+    sairOferecendoBackup();
+}
+
+void LogicaPainel::sairOferecendoBackup() {
+    // The backup form is not part of the program yet: whatever the answer, the program ends.
+    if (computadorDeBackup())
+        plataforma_.mensagem(QStringLiteral("Deseja fazer o Backup agora ?"), Titulo, Icone::Exclamacao,
+                             Botoes::SimNao, Resposta::Nao);
+    plataforma_.encerrar();
+}
+
+void LogicaPainel::baixarArquivo() {
+    const QString nome =
+        plataforma_.entrada(QStringLiteral("Digite o nome do arquivo desejado:"), Titulo, QString());
+    if (!nome.isEmpty()) {
+        plataforma_.cursorEspera();
+        // Encoded so that a typed '/', '?' or '#' stays part of the file name instead of changing
+        // which address the browser opens.
+        const QByteArray codificado = QUrl::toPercentEncoding(nome.toLower());
+        plataforma_.abrirEndereco(estado_.Instalacao.enderecoDownload + QString::fromLatin1(codificado));
+    }
+    plataforma_.encerrar();
+}
+
+}  // namespace painel

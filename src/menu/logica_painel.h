@@ -1,0 +1,56 @@
+#pragma once
+
+#include "menu/tabela_modulos.h"
+
+#include <QColor>
+#include <QString>
+#include <array>
+
+namespace painel {
+
+class Plataforma;
+struct Estado;
+
+// The main menu PAINEL without its widgets: module choice by keyboard and mouse, the exit with its
+// backup prompt, the download entry, the help text under the mouse and the clock. The window
+// forwards its events here and repaints from the getters after each one.
+class LogicaPainel {
+public:
+    LogicaPainel(Estado& estado, Plataforma& plataforma);
+
+    // Loading the window: a second copy of the program ends here.
+    void carregar();
+    // `Command1`(indice) gained the focus: the choice by keyboard.
+    void focoBotao(int indice);
+    // Click on `Label1`(indice): the choice by mouse.
+    void cliqueLegenda(int indice);
+    // The mouse moved over `Label1`(indice).
+    void movimentoLegenda(int indice);
+    // One tick of the one-second timer.
+    void tique();
+
+    QColor corLegenda(int indice) const { return coresLegendas_.at(indice); }
+    // Shown by both help labels, `Label3` and `Label4`.
+    const QString& textoAjuda() const { return ajuda_; }
+    // `Label7`.
+    const QString& textoRelogio() const { return relogio_; }
+    // `Label2`.
+    const QString& textoBanner() const { return banner_; }
+
+private:
+    void escolherModulo(const EntradaMenu& entrada);
+    bool computadorDeBackup() const;
+    // Each of these ends the program.
+    void sairPeloMouse();
+    void sairOferecendoBackup();
+    void baixarArquivo();
+
+    Estado& estado_;
+    Plataforma& plataforma_;
+    std::array<QColor, QuantidadeEntradas> coresLegendas_;
+    QString ajuda_;
+    QString relogio_;
+    QString banner_;
+};
+
+}  // namespace painel

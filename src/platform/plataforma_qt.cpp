@@ -1,0 +1,128 @@
+#include "platform/plataforma_qt.h"
+
+#include "platform/caminhos.h"
+#include "platform/computador.h"
+#include "platform/erro.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+
+namespace painel {
+
+void PlataformaQt::registrarFormulario(const QString& nome, std::function<void()> mostrar) {
+    formularios_[nome] = std::move(mostrar);
+}
+
+Resposta PlataformaQt::mensagem(const QString& texto, const QString& titulo, Icone icone, Botoes botoes,
+                                Resposta padrao) {
+    QMessageBox caixa(QApplication::activeWindow());
+    caixa.setWindowTitle(titulo);
+    caixa.setTextFormat(Qt::PlainText);
+    caixa.setText(texto);
+    switch (icone) {
+    case Icone::Nenhum:
+        caixa.setIcon(QMessageBox::NoIcon);
+        break;
+    case Icone::Informacao:
+        caixa.setIcon(QMessageBox::Information);
+        break;
+    case Icone::Exclamacao:
+        caixa.setIcon(QMessageBox::Warning);
+        break;
+    case Icone::Critico:
+        caixa.setIcon(QMessageBox::Critical);
+        break;
+    }
+    if (botoes == Botoes::Ok) {
+        caixa.setDefaultButton(caixa.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+        caixa.exec();
+        return Resposta::Ok;
+    }
+    QPushButton* sim = caixa.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
+    QPushButton* nao = caixa.addButton(QStringLiteral("Não"), QMessageBox::NoRole);
+    caixa.setDefaultButton(padrao == Resposta::Nao ? nao : sim);
+    caixa.exec();
+    return caixa.clickedButton() == sim ? Resposta::Sim : Resposta::Nao;
+}
+
+QString PlataformaQt::entrada(const QString& pergunta, const QString& titulo, const QString& padrao) {
+    QInputDialog caixa(QApplication::activeWindow());
+    caixa.setWindowTitle(titulo);
+    caixa.setLabelText(pergunta);
+    caixa.setTextValue(padrao);
+    caixa.setOkButtonText(QStringLiteral("OK"));
+    caixa.setCancelButtonText(QStringLiteral("Cancelar"));
+    return caixa.exec() == QDialog::Accepted ? caixa.textValue() : QString();
+}
+
+void PlataformaQt::mostrarModal(const QString& formulario) {
+    const auto achado = formularios_.find(formulario);
+    if (achado == formularios_.end())
+        qFatal("Formulário não registrado: %s", qPrintable(formulario));
+    achado->second();
+}
+
+bool PlataformaQt::iniciarProcesso(const QString& programa, const QString& argumento,
+                                   const QString& pastaTrabalho) {
+    try {
+        const QString executavel = caminhos::paraHost(programa);
+        const QString pasta = pastaTrabalho.isEmpty() ? QString() : caminhos::paraHost(pastaTrabalho);
+        const QStringList argumentos = argumento.isEmpty() ? QStringList() : QStringList{argumento};
+        return QProcess::startDetached(executavel, argumentos, pasta);
+    } catch (const Erro&) {
+        return false;
+    }
+}
+
+bool PlataformaQt::abrirEndereco(const QString& endereco) {
+    return QDesktopServices::openUrl(QUrl(endereco, QUrl::TolerantMode));
+}
+
+void PlataformaQt::cursorEspera() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void PlataformaQt::encerrar() {
+    // Leaving at once skips every destructor: the lock is released by hand, the streams flushed.
+    if (trava_)
+        trava_->unlock();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+QDateTime PlataformaQt::agora() const { return QDateTime::currentDateTime(); }
+
+QString PlataformaQt::nomeComputador() const { return nomeComputadorDoSistema(); }
+
+QString PlataformaQt::pastaPrograma() const {
+    return caminhos::paraLogico(QCoreApplication::applicationDirPath());
+}
+
+QString PlataformaQt::arquivoTrava() {
+    const QString usuario = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+    // Both names come from outside: nothing in them may act as a path separator.
+    static const QRegularExpression proibidos(QStringLiteral("[^A-Za-z0-9._-]"));
+    const QString nome = QStringLiteral("%1-%2.trava").arg(QCoreApplication::applicationName(), usuario);
+    return QDir::tempPath() + u'/' + QString(nome).replace(proibidos, QStringLiteral("_"));
+}
+
+bool PlataformaQt::outraCopiaEmExecucao() {
+    if (trava_ && trava_->isLocked())
+        return false;
+    trava_ = std::make_unique<QLockFile>(arquivoTrava());
+    // Age never makes the lock stale; only a holder that is no longer running does.
+    trava_->setStaleLockTime(0);
+    if (trava_->tryLock(0))
+        return false;
+    return trava_->error() == QLockFile::LockFailedError;
+}
+
+}  // namespace painel

@@ -1,0 +1,59 @@
+#include "access/acesso.h"
+#include "access/janela_acesso.h"
+#include "instalacao_acesso.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace painel;
+
+class TesteJanelaAcesso : public QObject {
+    Q_OBJECT
+
+private slots:
+    void formaDoFormulario() {
+        teste::InstalacaoAcesso inst;
+        Acesso logica(inst.estado, inst.plataforma);
+        JanelaAcesso janela(logica);
+        QCOMPARE(janela.windowTitle(), QStringLiteral("Corvana Sistemas de Computadores Ltda."));
+        QVERIFY(!(janela.windowFlags() & Qt::WindowCloseButtonHint));
+        QCOMPARE(janela.size(), QSize(260, 113));
+        QCOMPARE(janela.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Código de Acesso"));
+        QCOMPARE(janela.findChild<QLineEdit*>(QStringLiteral("Text2"))->geometry(), QRect(24, 52, 215, 19));
+        QCOMPARE(janela.findChild<QPushButton*>(QStringLiteral("Command1"))->text(), QStringLiteral("&Ok"));
+        QCOMPARE(janela.findChild<QPushButton*>(QStringLiteral("Command2"))->geometry(), QRect(131, 84, 123, 28));
+        QVERIFY(janela.findChild<QListWidget*>(QStringLiteral("List1"))->isHidden());
+    }
+
+    void tecladoDoCodigo() {
+        teste::InstalacaoAcesso inst;
+        inst.abrirTabela();
+        Acesso logica(inst.estado, inst.plataforma);
+        JanelaAcesso janela(logica);
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        auto* codigo = janela.findChild<QLineEdit*>(QStringLiteral("Text2"));
+        QCOMPARE(QApplication::focusWidget(), codigo);
+        QCOMPARE(codigo->grab().toImage().pixelColor(4, codigo->height() / 2), QColor(255, 255, 0));
+
+        QTest::keyClicks(codigo, QStringLiteral("9999"));
+        QTest::keyClick(codigo, Qt::Key_Return);
+        QCOMPARE(inst.plataforma.textosMostrados(), QStringList{QStringLiteral("Código incorreto!")});
+        QVERIFY(janela.isVisible());
+        QCOMPARE(codigo->text(), QStringLiteral("9999"));
+
+        QTest::keyClick(codigo, Qt::Key_Escape);
+        QVERIFY(janela.isVisible());
+
+        codigo->clear();
+        QTest::keyClick(codigo, Qt::Key_Return);
+        QVERIFY(!janela.isVisible());
+        QCOMPARE(janela.result(), int(QDialog::Accepted));
+    }
+};
+
+QTEST_MAIN(TesteJanelaAcesso)
+#include "tst_janela_acesso.moc"

@@ -1,0 +1,269 @@
+#include "banco_teste.h"
+#include "data/conexao.h"
+
+#include <QThread>
+#include <sqlite3.h>
+
+using namespace painel;
+
+namespace {
+
+const QString Operadores = QStringLiteral(
+    "CREATE TABLE ACESSO (NOME TEXT(30), NIVEL LONG, OBS LONGTEXT, SALDO DOUBLE);"
+    "INSERT INTO ACESSO VALUES ('ANA', 1, NULL, 1);"
+    "INSERT INTO ACESSO VALUES ('BIA', 2, 'nota', 2.5);"
+    "INSERT INTO ACESSO VALUES ('CAU', 3, 'outra', NULL);");
+
+QStringList nomes(Registros& r, const QString& campo = QStringLiteral("NOME")) {
+    QStringList lista;
+    if (r.quantidade() == 0) return lista;
+    for (r.moverPrimeiro(); !r.eof(); r.moverProximo()) lista << r.campo(campo).texto();
+    return lista;
+}
+
+}  // namespace
+
+class TesteRegistros : public QObject {
+    Q_OBJECT
+private slots:
+    void conjuntoVazio() {
+        BancoTeste t(QStringLiteral("CREATE TABLE T (A LONG)"));
+        Registros r = t.banco.abrirRegistros(QStringLiteral("T"));
+        QVERIFY(r.bof() && r.eof());
+        QCOMPARE(r.quantidade(), 0);
+        QCOMPARE(numeroDoErro([&] { r.campo(0); }), erros::SemRegistroAtual);
+        QCOMPARE(numeroDoErro([&] { r.moverPrimeiro(); }), erros::SemRegistroAtual);
+        QCOMPARE(numeroDoErro([&] { r.moverProximo(); }), erros::SemRegistroAtual);
+        QCOMPARE(numeroDoErro([&] { r.editar(); }), erros::SemRegistroAtual);
+    }
+
+    void percursoEFim() {
+        BancoTeste t(Operadores);
+        Registros r = t.banco.abrirRegistros(QStringLiteral("acesso"));
+        QVERIFY(!r.bof() && !r.eof());
+        QCOMPARE(r.quantidade(), 3);
+        QCOMPARE(r.campo(0).texto(), QStringLiteral("ANA"));  // current from the start
+        r.moverProximo();
+        r.moverProximo();
+        QCOMPARE(r.campo(0).texto(), QStringLiteral("CAU"));
+        r.moverProximo();
+        QVERIFY(r.eof() && !r.bof());
+        QCOMPARE(numeroDoErro([&] { r.campo(0); }), erros::SemRegistroAtual);
+        QCOMPARE(numeroDoErro([&] { r.moverProximo(); }), erros::SemRegistroAtual);
+        r.moverPrimeiro();
+        QCOMPARE(r.campo(QStringLiteral("nome")).texto(), QStringLiteral("ANA"));
+    }
+
+    // Rows come in rowid order across many chunks, over gaps of every size, and the row that
+    // someone else deleted after the set opened reads as deleted.
+    void percursoLongoEmOrdemArmazenada() {
+        BancoTeste t(QStringLiteral("CREATE TABLE T (N LONG, TX TEXT(20))"));
+        QList<qint64> esperado;
+        t.banco.iniciarTransacao();
+        for (qint64 i = 1; i <= 3000; ++i) {
+            const qint64 linha = i < 2000 ? i : i * 97;  // a sparse tail
+            t.banco.executar(QStringLiteral("INSERT INTO T (rowid, N, TX) VALUES (?, ?, ?)"),
+                             {linha, i, QStringLiteral("t%1").arg(i)});
+            if (i % 7 != 0) esperado << i;
+        }
+        t.banco.executar(QStringLiteral("DELETE FROM T WHERE N % 7 = 0"));
+        t.banco.executar(QStringLiteral("INSERT INTO T (rowid, N, TX) VALUES (0, 0, 't0')"));  // stored first
+        esperado.prepend(0);
+        t.banco.confirmarTransacao();
+
+        Registros r = t.banco.abrirRegistros(QStringLiteral("T"));
+        QCOMPARE(r.quantidade(), esperado.size());
+        QList<qint64> lidos;
+        for (; !r.eof(); r.moverProximo()) {
+            const qint64 n = qint64(r.campo(0).numero());
+            QCOMPARE(r.campo(1).texto(), QStringLiteral("t%1").arg(n));
+            lidos << n;
+        }
+        QCOMPARE(lidos, esperado);
+    }
+
+    void camposPorIndiceENome() {
+        BancoTeste t(Operadores);
+        Registros r = t.banco.abrirRegistros(QStringLiteral("ACESSO"));
+        QCOMPARE(r.numeroCampos(), 4);
+        QCOMPARE(r.nomeCampo(3), QStringLiteral("SALDO"));
+        QVERIFY(r.temCampo(QStringLiteral("obs")) && !r.temCampo(QStringLiteral("OBSX")));
+        QVERIFY(r.campo(QStringLiteral("Obs")).nulo());
+        QVERIFY(r.campo(QStringLiteral("NIVEL")) == Valor("1"));
+        QCOMPARE(r.campo(QStringLiteral("SALDO")).texto(), QStringLiteral("1"));  // DOUBLE 1.0
+        QCOMPARE(numeroDoErro([&] { r.campo(QStringLiteral("OBSX")); }), erros::CampoNaoEncontrado);
+        QCOMPARE(numeroDoErro([&] { r.campo(4); }), erros::CampoNaoEncontrado);
+        QCOMPARE(numeroDoErro([&] { r.nomeCampo(-1); }), erros::CampoNaoEncontrado);
+    }
+
+    void edicaoReleALinha() {
+        BancoTeste t(Operadores);
+        Registros r = t.banco.abrirRegistros(QStringLiteral("ACESSO"));
+        QCOMPARE(numeroDoErro([&] { r.definir(0, Valor("X")); }), erros::UpdateSemEdit);
+        QCOMPARE(numeroDoErro([&] { r.atualizar(); }), erros::UpdateSemEdit);
+        r.moverProximo();
+        r.editar();
+        r.definir(QStringLiteral("nivel"), Valor("7"));  // the column's type turns the text into a number
+        r.definir(QStringLiteral("OBS"), Valor());
+        QCOMPARE(r.campo(QStringLiteral("NIVEL")).texto(), QStringLiteral("7"));  // the pending value
+        r.atualizar();
+        QVERIFY(r.campo(QStringLiteral("NIVEL")).numerico());
+        QVERIFY(r.campo(QStringLiteral("OBS")).nulo());
+        QCOMPARE(r.campo(QStringLiteral("NOME")).texto(), QStringLiteral("BIA"));
+
+        r.editar();
+        r.definir(0, Valor("ZZZ"));
+        r.cancelarAtualizacao();
+        QCOMPARE(r.campo(0).texto(), QStringLiteral("BIA"));
+        QCOMPARE(numeroDoErro([&] { r.cancelarAtualizacao(); }), erros::UpdateSemEdit);
+
+        Registros outro = t.banco.abrirRegistros(QStringLiteral("SELECT NIVEL FROM ACESSO WHERE NOME = 'BIA'"));
+        QVERIFY(outro.campo(0) == Valor(7));
+    }
+
+    void adicaoEntraNoFim() {
+        BancoTeste t(Operadores);
+        Registros r = t.banco.abrirRegistros(QStringLiteral("ACESSO"));
+        r.adicionarNovo();
+        QVERIFY(r.campo(0).nulo());
+        r.definir(QStringLiteral("NOME"), Valor("DUDA"));
+        r.atualizar();
+        QCOMPARE(r.quantidade(), 4);
+        QCOMPARE(r.campo(0).texto(), QStringLiteral("ANA"));  // still the row current before AddNew
+        QCOMPARE(nomes(r), (QStringList{"ANA", "BIA", "CAU", "DUDA"}));
+
+        BancoTeste vazio(QStringLiteral("CREATE TABLE T (A LONG)"));
+        Registros v = vazio.banco.abrirRegistros(QStringLiteral("T"));
+        v.adicionarNovo();
+        v.definir(0, Valor(5));
+        v.atualizar();
+        QVERIFY(v.eof());
+        QCOMPARE(v.quantidade(), 1);
+        v.moverPrimeiro();
+        QVERIFY(v.campo(0) == Valor(5) && !v.bof());
+    }
+
+    void exclusao() {
+        BancoTeste t(Operadores);
+        Registros r = t.banco.abrirRegistros(QStringLiteral("ACESSO"));
+        r.moverProximo();
+        r.excluir();
+        QCOMPARE(numeroDoErro([&] { r.campo(0); }), erros::RegistroExcluido);
+        QCOMPARE(numeroDoErro([&] { r.excluir(); }), erros::RegistroExcluido);
+        QCOMPARE(r.quantidade(), 2);
+        QVERIFY(!r.eof());
+        r.moverProximo();
+        QCOMPARE(r.campo(0).texto(), QStringLiteral("CAU"));
+        r.excluir();
+        r.moverProximo();
+        QVERIFY(r.eof());
+        QCOMPARE(nomes(r), QStringList{"ANA"});
+        Registros releitura = t.banco.abrirRegistros(QStringLiteral("ACESSO"));
+        QCOMPARE(releitura.quantidade(), 1);
+    }
+
+    // Rows read ahead must not hide a change made elsewhere before the row became current.
+    void mudancaDeOutraConexaoVistaAoChegar() {
+        BancoTeste t(Operadores);
+        Registros r = t.banco.abrirRegistros(QStringLiteral("ACESSO"));
+        QCOMPARE(r.campo(0).texto(), QStringLiteral("ANA"));
+        BancoDados outra = BancoDados::abrir(t.caminho);
+        outra.executar(QStringLiteral("UPDATE ACESSO SET NIVEL = 20 WHERE NOME = 'BIA'"));
+        outra.executar(QStringLiteral("DELETE FROM ACESSO WHERE NOME = 'CAU'"));
+        r.moverProximo();
+        QVERIFY(r.campo(QStringLiteral("NIVEL")) == Valor(20));
+        r.moverProximo();
+        QCOMPARE(numeroDoErro([&] { r.campo(0); }), erros::RegistroExcluido);
+        QCOMPARE(r.quantidade(), 3);  // the keyset was taken at open
+    }
+
+    // Another program's commit reaches us through the file itself, within the check interval.
+    void mudancaDeOutroProgramaVistaAoChegar() {
+        BancoTeste t(Operadores);
+        Registros r = t.banco.abrirRegistros(QStringLiteral("ACESSO"));
+        QCOMPARE(r.campo(0).texto(), QStringLiteral("ANA"));
+        sqlite3* cru = nullptr;
+        QCOMPARE(sqlite3_open_v2(t.caminho.toUtf8().constData(), &cru, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(cru, "UPDATE ACESSO SET NIVEL = 30 WHERE NOME = 'BIA'", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(cru);
+        QThread::msleep(std::chrono::milliseconds(Conexao::intervaloVerificacao).count() + 5);
+        r.moverProximo();
+        QVERIFY(r.campo(QStringLiteral("NIVEL")) == Valor(30));
+    }
+
+    void textoVazioRecusadoAtePermitido() {
+        BancoTeste t(Operadores);
+        Registros r = t.banco.abrirRegistros(QStringLiteral("ACESSO"));
+        for (const QString& campo : {QStringLiteral("NOME"), QStringLiteral("OBS")}) {
+            r.editar();
+            r.definir(campo, Valor(""));
+            QCOMPARE(numeroDoErro([&] { r.atualizar(); }), erros::TextoVazioRecusado);
+            r.cancelarAtualizacao();
+        }
+        QCOMPARE(r.campo(0).texto(), QStringLiteral("ANA"));
+
+        // Allowed through another database object while the set stays open, as start-up does.
+        BancoDados outra = BancoDados::abrir(t.caminho);
+        outra.permitirVazio(QStringLiteral("acesso"), QStringLiteral("nome"), true);
+        r.editar();
+        r.definir(QStringLiteral("NOME"), Valor(""));
+        r.definir(QStringLiteral("NIVEL"), Valor());  // Null is no empty text
+        r.atualizar();
+        QCOMPARE(r.campo(0).texto(), QString());
+        QVERIFY(!r.campo(0).nulo());
+    }
+
+    void consultaSobreUmaTabelaEAtualizavel() {
+        BancoTeste t(QStringLiteral("CREATE TABLE RENOVACOES (DATA TEXT(10), N LONG);"
+                                    "INSERT INTO RENOVACOES VALUES ('29/02/2004', 1), ('01/03/2004', 2),"
+                                    " ('29/02/2007', 3)"));
+        Registros r = t.banco.abrirRegistros(
+            QStringLiteral("SELECT RENOVACOES.DATA FROM RENOVACOES WHERE substr(DATA, 1, 5) = '29/02' ORDER BY N DESC"));
+        QCOMPARE(r.quantidade(), 2);
+        QCOMPARE(r.numeroCampos(), 1);
+        for (; !r.eof(); r.moverProximo()) {
+            r.editar();
+            r.definir(QStringLiteral("DATA"), Valor(QStringLiteral("28/02") + r.campo(0).texto().right(5)));
+            r.atualizar();
+        }
+        Registros todas = t.banco.abrirRegistros(QStringLiteral("RENOVACOES"));
+        QCOMPARE(nomes(todas, QStringLiteral("DATA")), (QStringList{"28/02/2004", "01/03/2004", "28/02/2007"}));
+
+        Registros apelido = t.banco.abrirRegistros(QStringLiteral("SELECT R.N AS NUM FROM RENOVACOES R WHERE N > 1"));
+        QCOMPARE(apelido.nomeCampo(0), QStringLiteral("NUM"));
+        apelido.editar();
+        apelido.definir(0, Valor(9));
+        apelido.atualizar();
+        QVERIFY(apelido.campo(QStringLiteral("num")) == Valor(9));
+    }
+
+    void consultaAgregadaSoLeitura() {
+        BancoTeste t(Operadores);
+        for (const QString& sql : {QStringLiteral("SELECT count(*) AS N FROM ACESSO"),
+                                  QStringLiteral("SELECT DISTINCT NIVEL FROM ACESSO WHERE NIVEL < 3")}) {
+            Registros r = t.banco.abrirRegistros(sql);
+            QVERIFY(!r.eof());
+            QVERIFY(r.campo(0).numerico());
+            QCOMPARE(numeroDoErro([&] { r.editar(); }), erros::BancoSomenteLeitura);
+            QCOMPARE(numeroDoErro([&] { r.adicionarNovo(); }), erros::BancoSomenteLeitura);
+        }
+        QCOMPARE(numeroDoErro([&] { t.banco.abrirRegistros(QStringLiteral("NADA")); }), erros::TabelaNaoEncontrada);
+        QCOMPARE(numeroDoErro([&] { t.banco.abrirRegistros(QStringLiteral("SELECT * FROM NADA")); }),
+                 erros::TabelaNaoEncontrada);
+    }
+
+    void tabelaDoSistemaRecusaMudancas() {
+        BancoTeste t(Operadores);
+        t.banco.permitirVazio(QStringLiteral("ACESSO"), QStringLiteral("NOME"), true);
+        for (const QString& tabela : {QStringLiteral("sqlite_schema"), QStringLiteral("painel_campos")}) {
+            Registros r = t.banco.abrirRegistros(tabela);
+            QVERIFY(!r.eof());
+            QCOMPARE(numeroDoErro([&] { r.editar(); }), erros::BancoSomenteLeitura);
+            QCOMPARE(numeroDoErro([&] { r.excluir(); }), erros::BancoSomenteLeitura);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TesteRegistros)
+#include "tst_registros.moc"

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# End-to-end: the real program on a virtual display, driven with the keyboard like a person would.
+# Usage: e2e.sh CENARIO PASTA_DOS_PROGRAMAS
+# Exits 77 (skipped) only where Xvfb cannot start.
+set -uo pipefail
+cenario=$1
+programas=$2
+
+falha() { echo "FALHOU ($cenario): $*" >&2; exit 1; }
+
+command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
+command -v xdotool >/dev/null || { echo "SKIP: xdotool is not installed"; exit 77; }
+
+trabalho=$(mktemp -d)
+pids=()
+encerrar() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$trabalho"
+}
+trap encerrar EXIT
+
+# A display number nobody uses: one per scenario, so tests may run side by side.
+for n in $(seq 90 140); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { tela=":$n"; break; }
+done
+Xvfb "$tela" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=$tela
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getmouselocation >/dev/null 2>&1 || { echo "SKIP: Xvfb could not start on $tela"; exit 77; }
+
+export ELOVIA_UNIDADES="C=$trabalho/c"
+export PAINEL_ARGON2_RAPIDO=1
+export PAINEL_MODULO_DEMO_SEGUNDOS=2
+export QT_QPA_PLATFORM=xcb
+mkdir -p "$trabalho/c"
+"$programas/painel-instalar" --demo "$trabalho/c" >/dev/null || falha "installation tool failed"
+elovia3="$trabalho/c/ELOVIA3"
+# This computer was set up before: no colour notice at the start.
+mkdir -p "$trabalho/c/ELOVIA" && printf '1    ' > "$trabalho/c/ELOVIA/VIDEOP.DAD"
+
+# Waits for a window whose title is exactly $1 and gives it the keyboard; prints its id.
+janela() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1)
+    if [ -n "$id" ]; then
+      xdotool windowfocus --sync "$id" 2>/dev/null
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+sem_janela() {
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+teclar() { xdotool key --clearmodifiers "$@"; sleep 0.2; }
+digitar() { xdotool type --delay 30 "$1"; sleep 0.2; }
+iniciar_painel() {
+  "$elovia3/painel" >"$trabalho/painel.log" 2>&1 &
+  painel_pid=$!
+  pids+=($painel_pid)
+  janela PAINEL >/dev/null || falha "the menu window PAINEL did not appear"
+}
+terminou() {
+  for _ in $(seq 50); do kill -0 "$painel_pid" 2>/dev/null || return 0; sleep 0.1; done
+  return 1
+}
+login=$'Corvana Sistemas de Computadores Ltda.'
+
+case "$cenario" in
+  modulo)
+    iniciar_painel
+    teclar alt+b                      # Biblioteca
+    janela "$login" >/dev/null || falha "the login did not open"
+    digitar 2222                      # BRUNO
+    teclar Return
+    for _ in $(seq 100); do [ -s "$elovia3/MODULOS.LOG" ] && break; sleep 0.1; done
+    linha=$(cat "$elovia3/MODULOS.LOG" 2>/dev/null)
+    [[ "$linha" =~ ^BIBLIOTECA\.EXE\ [0-9]+\<BRUNO\>0$ ]] || falha "module line was '$linha'"
+    terminou || falha "the menu did not end after starting the module"
+    ;;
+  codigo-errado)
+    iniciar_painel
+    teclar alt+a                      # Administrativo
+    janela "$login" >/dev/null || falha "the login did not open"
+    for tentativa in 1 2 3; do
+      digitar 9999
+      teclar Return
+      janela "Corvana Sistemas" >/dev/null || falha "no 'Código incorreto!' box at attempt $tentativa"
+      teclar Return
+      if [ "$tentativa" -lt 3 ]; then
+        janela "$login" >/dev/null || falha "the login closed before the third wrong code"
+        teclar ctrl+a BackSpace
+      fi
+    done
+    sem_janela "$login" || falha "the login is still open after three wrong codes"
+    kill -0 "$painel_pid" 2>/dev/null || falha "the program ended"
+    janela PAINEL >/dev/null || falha "the menu is not back"
+    [ ! -e "$elovia3/MODULOS.LOG" ] || falha "a module was started"
+    ;;
+  manutencao)
+    iniciar_painel
+    teclar alt+f                      # Financeiro
+    janela "$login" >/dev/null || falha "the login did not open"
+    digitar 48
+    teclar Return
+    janela "CORVANA SISTEMAS" >/dev/null || falha "no 'EM MANUTENÇÃO' box"
+    teclar Return
+    terminou || falha "the program did not end after the maintenance code"
+    [ "$(cat "$trabalho/c/ELOVIA/SERVICO.DAD")" = "48 " ] || falha "SERVICO.DAD holds '$(cat "$trabalho/c/ELOVIA/SERVICO.DAD")'"
+    ;;
+  *) falha "unknown scenario" ;;
+esac
+echo "ok: $cenario"

@@ -1,0 +1,132 @@
+#include "menu/janela_painel.h"
+#include "menu/logica_painel.h"
+#include "plataforma_teste.h"
+#include "startup/estado.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace painel;
+using teste::PlataformaTeste;
+
+// The real widgets, offscreen.
+class TstJanelaPainel : public QObject {
+    Q_OBJECT
+
+    struct Menu {
+        Estado estado;
+        PlataformaTeste plataforma;
+        LogicaPainel logica{estado, plataforma};
+        JanelaPainel janela{logica};
+        QStringList escolhas;  // "programa/posicao" at each showing of the login
+
+        Menu() {
+            plataforma.formularios["ACESSO"] = [this] {
+                escolhas << estado.ProgramaEscolhido + "/" + estado.NumeroPrograma;
+            };
+            janela.show();
+        }
+        template <typename T>
+        T* controle(const char* nome) {
+            T* c = janela.findChild<T*>(QLatin1String(nome));
+            if (!c)
+                qFatal("no control %s", nome);
+            return c;
+        }
+    };
+
+private slots:
+    void janelaSemBordaComControlesNoLugar() {
+        Menu menu;
+        QVERIFY(QTest::qWaitForWindowActive(&menu.janela));
+        QCOMPARE(menu.janela.windowTitle(), "PAINEL");
+        QVERIFY(menu.janela.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(menu.janela.size(), QSize(638, 478));
+
+        QCOMPARE(menu.controle<QLabel>("Image6")->geometry(), QRect(4, 12, 634, 463));
+        QCOMPARE(menu.controle<QLabel>("Label1_9")->geometry(), QRect(79, 230, 112, 20));
+        QCOMPARE(menu.controle<QLabel>("Label1_10")->pos(), QPoint(593, 452));
+        QCOMPARE(menu.controle<QLabel>("Label3")->geometry(), QRect(348, 107, 235, 115));
+        QCOMPARE(menu.controle<QPushButton>("Command1_2")->geometry(), QRect(-100, 48, 101, 22));
+        QCOMPARE(menu.controle<QPushButton>("Command1_9")->text(), "co&ntas a pagar e a receber");
+        QCOMPARE(menu.controle<QWidget>("Image2")->geometry(), QRect(244, 6, 24, 16));
+        QVERIFY(!menu.janela.findChild<QWidget*>("Command1_12"));
+        for (const char* oculto : {"Label6", "Text1", "lstRemote"})
+            QVERIFY2(!menu.controle<QWidget>(oculto)->isVisible(), oculto);
+
+        // The artwork is embedded in the library.
+        QCOMPARE(menu.controle<QLabel>("Image6")->pixmap().size(), QSize(634, 463));
+        QCOMPARE(menu.controle<QLabel>("Image1")->pixmap().size(), QSize(394, 68));
+        QVERIFY(!menu.janela.windowIcon().isNull());
+
+        if (const QString captura = qEnvironmentVariable("PAINEL_CAPTURA"); !captura.isEmpty()) {
+            menu.logica.movimentoLegenda(3);
+            menu.logica.tique();
+            menu.janela.atualizar();
+            QVERIFY(menu.janela.grab().save(captura));
+        }
+    }
+
+    void ordemDeTabulacao() {
+        Menu menu;
+        QStringList ordem;
+        QWidget* w = menu.controle<QWidget>("Command2");
+        do {
+            if (qobject_cast<QPushButton*>(w))
+                ordem << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w != menu.controle<QWidget>("Command2"));
+        QCOMPARE(ordem, QStringList({"Command2", "Command1_2", "Command1_0", "Command1_1", "Command1_3",
+                                     "Command1_4", "Command1_11", "Command1_5", "Command1_6", "Command1_7",
+                                     "Command1_8", "Command1_10", "Command1_9"}));
+    }
+
+    void tabAPartirDoFocoInicialEscolheAdministrativo() {
+        Menu menu;
+        QVERIFY(QTest::qWaitForWindowActive(&menu.janela));
+        QCOMPARE(QApplication::focusWidget(), menu.controle<QWidget>("Command2"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+
+        QTRY_COMPARE(menu.escolhas, QStringList{"ADMINISTRATIVO.EXE/1"});
+        QCOMPARE(QApplication::focusWidget(), menu.controle<QWidget>("Command1_2"));
+    }
+
+    void teclasDeAcesso() {
+        Menu menu;
+        QVERIFY(QTest::qWaitForWindowActive(&menu.janela));
+
+        QTest::keyClick(&menu.janela, Qt::Key_F, Qt::AltModifier);
+        QTRY_COMPARE(menu.escolhas, QStringList{"FINANCEIRO.EXE/4"});
+        QCOMPARE(QApplication::focusWidget(), menu.controle<QWidget>("Command1_3"));
+
+        // On a button the plain letter does as well.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
+        QTRY_COMPARE(menu.escolhas, QStringList({"FINANCEIRO.EXE/4", "BIBLIOTECA.EXE/5"}));
+
+        // The key of the button that has the focus already changes nothing, as before.
+        QTest::keyClick(&menu.janela, Qt::Key_B, Qt::AltModifier);
+        QTest::qWait(50);
+        QCOMPARE(menu.escolhas.size(), 2);
+    }
+
+    void mouseSobreEClique() {
+        Menu menu;
+        QVERIFY(QTest::qWaitForWindowExposed(&menu.janela));
+        QLabel* financeiro = menu.controle<QLabel>("Label1_3");
+
+        QTest::mouseMove(financeiro, financeiro->rect().center());
+        QTRY_COMPARE(financeiro->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+        QCOMPARE(menu.controle<QLabel>("Label1_0")->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+        QCOMPARE(menu.controle<QLabel>("Label4")->text(), menu.logica.textoAjuda());
+        QVERIFY(menu.controle<QLabel>("Label3")->text().startsWith("Permite o recebimento"));
+
+        QLabel* vendas = menu.controle<QLabel>("Label1_6");
+        QTest::mouseClick(vendas, Qt::LeftButton, {}, vendas->rect().center());
+        QTRY_COMPARE(menu.escolhas, QStringList{"BALCAO.EXE/8"});
+    }
+};
+
+QTEST_MAIN(TstJanelaPainel)
+#include "tst_janela_painel.moc"

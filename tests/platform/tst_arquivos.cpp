@@ -1,0 +1,146 @@
+#include "platform/arquivos.h"
+#include "platform/caminhos.h"
+#include "platform/erro.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+using namespace painel;
+
+class TesteArquivos : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> raiz;
+
+    QString host(const QString& relativo) const { return raiz->filePath(QStringLiteral("c/") + relativo); }
+
+    void criar(const QString& relativo, const QByteArray& conteudo = "x") const {
+        QDir().mkpath(QFileInfo(host(relativo)).path());
+        QFile arquivo(host(relativo));
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(conteudo);
+    }
+
+    static QByteArray conteudo(const QString& caminho) {
+        QFile arquivo(caminho);
+        return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray("<ausente>");
+    }
+
+    static int erroDe(const std::function<void()>& operacao) {
+        try {
+            operacao();
+        } catch (const Erro& e) {
+            return e.numero();
+        }
+        return 0;
+    }
+
+private slots:
+    void init() {
+        raiz = std::make_unique<QTemporaryDir>();
+        QVERIFY(raiz->isValid());
+        QDir().mkpath(host(QString()));
+        caminhos::definirUnidades(QStringLiteral("C=") + host(QString()));
+    }
+
+    void existencia() {
+        criar(QStringLiteral("ELOVIA/Erros.txt"));
+        QVERIFY(arquivos::existe(QStringLiteral("c:\\elovia\\ERROS.TXT")));
+        QVERIFY(arquivos::existe(QStringLiteral("C:\\ELOVIA")));
+        QVERIFY(arquivos::existePasta(QStringLiteral("C:\\elovia")));
+        QVERIFY(!arquivos::existePasta(QStringLiteral("C:\\ELOVIA\\erros.txt")));
+        QVERIFY(!arquivos::existe(QStringLiteral("C:\\ELOVIA\\outro.txt")));
+        QVERIFY(!arquivos::existe(QStringLiteral("Q:\\ELOVIA")));
+    }
+
+    void criarPasta() {
+        arquivos::criarPasta(QStringLiteral("C:\\ELOVIA"));
+        QVERIFY(QFileInfo(host(QStringLiteral("ELOVIA"))).isDir());
+        QCOMPARE(erroDe([] { arquivos::criarPasta(QStringLiteral("C:\\elovia")); }), erros::ErroAcessoCaminho);
+        QCOMPARE(erroDe([] { arquivos::criarPasta(QStringLiteral("C:\\A\\B")); }), erros::CaminhoNaoEncontrado);
+        QCOMPARE(erroDe([] { arquivos::criarPasta(QStringLiteral("Q:\\ELOVIA")); }), erros::CaminhoNaoEncontrado);
+    }
+
+    void copiarSobrescreve() {
+        criar(QStringLiteral("a.txt"), "novo");
+        criar(QStringLiteral("dest/B.TXT"), "velho e mais comprido");
+        QFile::setPermissions(host(QStringLiteral("a.txt")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        arquivos::copiar(QStringLiteral("C:\\A.TXT"), QStringLiteral("C:\\DEST\\b.txt"));
+        QCOMPARE(conteudo(host(QStringLiteral("dest/B.TXT"))), QByteArray("novo"));
+        QVERIFY(QFileInfo(host(QStringLiteral("dest/B.TXT"))).isExecutable());
+        QCOMPARE(QDir(host(QStringLiteral("dest"))).entryList(QDir::Files), QStringList{QStringLiteral("B.TXT")});
+    }
+
+    void copiarErros() {
+        criar(QStringLiteral("a.txt"));
+        QDir().mkpath(host(QStringLiteral("pasta")));
+        QCOMPARE(erroDe([] { arquivos::copiar(QStringLiteral("C:\\nada.txt"), QStringLiteral("C:\\b.txt")); }),
+                 erros::ArquivoNaoEncontrado);
+        QCOMPARE(erroDe([] { arquivos::copiar(QStringLiteral("C:\\pasta"), QStringLiteral("C:\\b.txt")); }),
+                 erros::ArquivoNaoEncontrado);
+        QCOMPARE(erroDe([] { arquivos::copiar(QStringLiteral("C:\\a.txt"), QStringLiteral("C:\\nao\\b.txt")); }),
+                 erros::CaminhoNaoEncontrado);
+        QCOMPARE(erroDe([] { arquivos::copiar(QStringLiteral("C:\\a.txt"), QStringLiteral("C:\\PASTA")); }),
+                 erros::ErroAcessoCaminho);
+    }
+
+    void renomear() {
+        criar(QStringLiteral("velho.txt"), "1");
+        criar(QStringLiteral("ocupado.txt"), "2");
+        arquivos::renomear(QStringLiteral("C:\\VELHO.TXT"), QStringLiteral("C:\\Novo.txt"));
+        QCOMPARE(conteudo(host(QStringLiteral("Novo.txt"))), QByteArray("1"));
+        QVERIFY(!QFile::exists(host(QStringLiteral("velho.txt"))));
+        QCOMPARE(erroDe([] { arquivos::renomear(QStringLiteral("C:\\novo.txt"), QStringLiteral("C:\\OCUPADO.TXT")); }),
+                 erros::ArquivoJaExiste);
+        QCOMPARE(conteudo(host(QStringLiteral("ocupado.txt"))), QByteArray("2"));
+        QCOMPARE(erroDe([] { arquivos::renomear(QStringLiteral("C:\\velho.txt"), QStringLiteral("C:\\x.txt")); }),
+                 erros::ArquivoNaoEncontrado);
+    }
+
+    void excluirUmArquivo() {
+        criar(QStringLiteral("ELOVIA/Erros.txt"));
+        arquivos::excluir(QStringLiteral("C:\\elovia\\erros.TXT"));
+        QVERIFY(!QFile::exists(host(QStringLiteral("ELOVIA/Erros.txt"))));
+        QCOMPARE(erroDe([] { arquivos::excluir(QStringLiteral("C:\\ELOVIA\\erros.txt")); }),
+                 erros::ArquivoNaoEncontrado);
+        QCOMPARE(erroDe([] { arquivos::excluir(QStringLiteral("C:\\ELOVIA")); }), erros::ArquivoNaoEncontrado);
+        QVERIFY(QFileInfo(host(QStringLiteral("ELOVIA"))).isDir());
+    }
+
+    void excluirPadraoSoArquivosQueCombinam() {
+        for (const char* nome : {"ELOVIA3/A.LOG", "ELOVIA3/b.log", "ELOVIA3/c.cop", "ELOVIA3/log", "ELOVIA3/x.log.bak"})
+            criar(QString::fromLatin1(nome));
+        QDir().mkpath(host(QStringLiteral("ELOVIA3/pasta.log")));
+        arquivos::excluirPadrao(QStringLiteral("C:\\elovia3\\*.LOG"));
+        QCOMPARE(QDir(host(QStringLiteral("ELOVIA3"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{QStringLiteral("c.cop"), QStringLiteral("log"), QStringLiteral("pasta.log"),
+                              QStringLiteral("x.log.bak")}));
+        QCOMPARE(erroDe([] { arquivos::excluirPadrao(QStringLiteral("C:\\ELOVIA3\\*.LOG")); }),
+                 erros::ArquivoNaoEncontrado);
+        QCOMPARE(erroDe([] { arquivos::excluirPadrao(QStringLiteral("C:\\NADA\\*.LOG")); }),
+                 erros::CaminhoNaoEncontrado);
+    }
+
+    void listarPadroes_data() {
+        QTest::addColumn<QString>("padrao");
+        QTest::addColumn<QStringList>("nomes");
+        QTest::newRow("tudo, com e sem extensão")
+            << "C:\\P\\*.*" << QStringList{"a.txt", "AB.TXT", "b.dad", "LEIAME"};
+        QTest::newRow("interrogação é um caractere") << "C:\\P\\?.TXT" << QStringList{"a.txt"};
+        QTest::newRow("sem curinga") << "C:\\p\\leiame" << QStringList{"LEIAME"};
+        QTest::newRow("colchete é literal") << "C:\\P\\[a]*" << QStringList{};
+    }
+    void listarPadroes() {
+        QFETCH(QString, padrao);
+        QFETCH(QStringList, nomes);
+        for (const char* nome : {"P/a.txt", "P/AB.TXT", "P/b.dad", "P/LEIAME", "P/sub/z.txt"})
+            criar(QString::fromLatin1(nome));
+        QCOMPARE(arquivos::listar(padrao), nomes);
+    }
+};
+
+QTEST_GUILESS_MAIN(TesteArquivos)
+#include "tst_arquivos.moc"

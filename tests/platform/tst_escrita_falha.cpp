@@ -1,0 +1,118 @@
+// A write that fails half-way must leave the file as it was. The failure is made with a file-size
+// limit, which also stops root (permissions would not).
+#include "platform/arquivos.h"
+#include "platform/caminhos.h"
+#include "platform/erro.h"
+#include "platform/ini.h"
+#include "platform/registro_fixo.h"
+#include "platform/texto.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using namespace painel;
+
+namespace {
+
+constexpr qsizetype limite = 4096;
+const QByteArray conteudoAntigo = "antigo\r\n";
+
+#ifdef Q_OS_UNIX
+// Files may not grow beyond `limite` while it lives.
+class LimiteDeTamanho {
+public:
+    LimiteDeTamanho() {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &anterior_);
+        rlimit novo = anterior_;
+        novo.rlim_cur = limite;
+        ativo_ = setrlimit(RLIMIT_FSIZE, &novo) == 0;
+    }
+    ~LimiteDeTamanho() { setrlimit(RLIMIT_FSIZE, &anterior_); }
+    bool ativo() const { return ativo_; }
+
+private:
+    rlimit anterior_{};
+    bool ativo_ = false;
+};
+#endif
+
+}  // namespace
+
+class TesteEscritaFalha : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> raiz;
+
+    QByteArray bytesDe(const QString& nome) const {
+        QFile f(raiz->filePath(nome));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+    }
+    void gravarBytes(const QString& nome, const QByteArray& bytes) const {
+        QFile f(raiz->filePath(nome));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+private slots:
+    void init() {
+        raiz = std::make_unique<QTemporaryDir>();
+        QVERIFY(raiz->isValid());
+        caminhos::definirUnidades(QStringLiteral("C=") + raiz->path());
+    }
+
+    void falhaDeixaOConteudoAntigo_data() {
+        QTest::addColumn<std::function<void()>>("gravar");
+        QTest::addColumn<bool>("lanca");
+        const QString grande(2 * limite, u'x');
+        QTest::newRow("gravarLinhas") << std::function<void()>([grande] {
+            texto::gravarLinhas(QStringLiteral("C:\\alvo"), {grande});
+        }) << true;
+        QTest::newRow("registro fixo") << std::function<void()>([grande] {
+            registro_fixo::gravar(QStringLiteral("C:\\alvo"), static_cast<int>(grande.size()), grande);
+        }) << true;
+        QTest::newRow("GravarIni responde falso sem lançar") << std::function<void()>([grande] {
+            QVERIFY(!GravarIni(QStringLiteral("S"), QStringLiteral("K"), grande, QStringLiteral("C:\\alvo")));
+        }) << false;
+        QTest::newRow("copiar") << std::function<void()>([] {
+            arquivos::copiar(QStringLiteral("C:\\fonte"), QStringLiteral("C:\\alvo"));
+        }) << true;
+    }
+    void falhaDeixaOConteudoAntigo() {
+#ifndef Q_OS_UNIX
+        QSKIP("the size limit exists on Unix only");
+#else
+        QFETCH(std::function<void()>, gravar);
+        QFETCH(bool, lanca);
+        gravarBytes(QStringLiteral("alvo"), conteudoAntigo);
+        gravarBytes(QStringLiteral("fonte"), QByteArray(2 * limite, 'f'));
+        bool lancou = false;
+        {
+            LimiteDeTamanho limiteAtivo;
+            if (!limiteAtivo.ativo())
+                QSKIP("setrlimit refused");
+            try {
+                gravar();
+            } catch (const Erro& e) {
+                lancou = true;
+                QVERIFY(e.numero() == erros::ErroAcessoCaminho || e.numero() == erros::PermissaoNegada);
+            }
+        }
+        QCOMPARE(lancou, lanca);
+        QCOMPARE(bytesDe(QStringLiteral("alvo")), conteudoAntigo);
+        QCOMPARE(QDir(raiz->path()).entryList(QDir::Files).filter(QStringLiteral("alvo")),
+                 QStringList{QStringLiteral("alvo")});
+#endif
+    }
+};
+
+QTEST_GUILESS_MAIN(TesteEscritaFalha)
+#include "tst_escrita_falha.moc"

@@ -1,0 +1,339 @@
+// The start-up sequence against real installations made by the installation tool.
+#include "data/banco_dados.h"
+#include "install/instalador.h"
+#include "platform/arquivos.h"
+#include "platform/caminhos.h"
+#include "platform/registro_fixo.h"
+#include "platform/texto.h"
+#include "plataforma_teste.h"
+#include "startup/atualizacoes.h"
+#include "startup/estado.h"
+#include "startup/inicio.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <thread>
+
+using namespace painel;
+using teste::PlataformaTeste;
+using teste::ProgramaEncerrado;
+
+namespace {
+
+constexpr int Ano = 2026;
+const QString Titulo76 = QStringLiteral("ATENÇÃO, ISTO É MUITO IMPORTANTE.");
+const QString Operacoes = QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\E3BASICO\\MSDOS7.MDB");
+const QString Principal = QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\ARQUIVO.MDB");
+const QString Modelo = QStringLiteral("C:\\ELOVIA3\\XMSDOS7.MDB");
+
+// A demo installation in a temporary folder mapped as drive C:.
+struct Instalacao {
+    QTemporaryDir raiz;
+    QString unidadeC;
+
+    Instalacao() {
+        unidadeC = raiz.filePath(QStringLiteral("c"));
+        const QString programas = raiz.filePath(QStringLiteral("programas"));
+        QDir().mkpath(programas);
+        for (const char* nome : {"painel", "painel-modulo-demo"}) {
+            QFile f(programas + QLatin1Char('/') + instalacao::nomeExecutavel(QLatin1String(nome)));
+            f.open(QIODevice::WriteOnly);
+            f.write("programa");
+        }
+        instalacao::OpcoesInstalacao opcoes;
+        opcoes.destino = unidadeC;
+        opcoes.pastaProgramas = programas;
+        opcoes.demo = true;
+        opcoes.anoAtual = Ano;
+        instalacao::instalar(opcoes);
+        caminhos::definirUnidades(QStringLiteral("C=") + unidadeC);
+    }
+};
+
+struct Partida {
+    PlataformaTeste plataforma;
+    Estado estado;
+    bool encerrou = false;
+
+    Partida() {
+        plataforma.programa = QStringLiteral("C:\\ELOVIA3");
+        plataforma.relogio = QDateTime(QDate(Ano, 3, 4), QTime(8, 30, 15));
+    }
+    void executar() {
+        try {
+            Inicio(estado, plataforma).executar();
+        } catch (const ProgramaEncerrado&) {
+            encerrou = true;
+        }
+    }
+    bool menuMostrado() const { return plataforma.modais.contains(QStringLiteral("PAINEL")); }
+    int mensagensCom(const QString& titulo) const {
+        int n = 0;
+        for (const auto& m : plataforma.mensagens)
+            n += m.titulo == titulo;
+        return n;
+    }
+};
+
+void excluirTabela(const QString& banco, const QString& tabela) {
+    BancoDados::abrir(banco).executar(QStringLiteral("DROP TABLE \"%1\"").arg(tabela));
+}
+
+QStringList marcadorEsperado(int primeiroAnoComTabela) {
+    QStringList linhas{QStringLiteral("\"DESPESASEXTRAS SIM\""), QStringLiteral("\"DESPESASEXTRASCEJA SIM\"")};
+    for (int ano = 2000; ano <= Ano; ++ano)
+        linhas << QStringLiteral("\"%1 %2\"").arg(ano).arg(ano >= primeiroAnoComTabela ? "SIM" : "NAO");
+    return linhas;
+}
+
+QByteArray conteudoHost(const QString& logico) {
+    QFile f(caminhos::paraHost(logico));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TstInicio : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void caminhoPrincipalMostraOMenu() {
+        Instalacao inst;
+        Partida p;
+        p.executar();
+
+        QVERIFY(p.menuMostrado());
+        QVERIFY(!p.encerrou);
+        const Estado& e = p.estado;
+        QCOMPARE(e.NomeComputador, QStringLiteral("MICRO01"));
+        QCOMPARE(e.CaminhoBase, QStringLiteral("C:\\"));
+        QCOMPARE(e.PastaEscola, QStringLiteral("ESCOLA1"));
+        QCOMPARE(e.ConfigInicio[14], QStringLiteral("ESCOLA1"));
+        QVERIFY(e.ConfigInicio[0].isEmpty());
+        QCOMPARE(e.PastaEmergencia, QStringLiteral("C:\\ELOVIA\\EMERGENCIA\\"));
+        QCOMPARE(e.PastaTransporte, QStringLiteral("C:\\ELOVIA\\TRANSPORTE\\"));
+        QVERIFY(arquivos::existePasta(e.PastaEmergencia));
+        QVERIFY(arquivos::existePasta(e.PastaTransporte));
+        QVERIFY(e.TabelaOperadores.aberto() && e.TabelaAuditoria.aberto() && e.TabelaConfiguracao.aberto() &&
+                e.TabelaEntidades.aberto() && e.TabelaProgramas.aberto());
+
+        // Every CONFIGURACAO row in table order, and the set left past its last row.
+        Registros conf = BancoDados::abrir(Operacoes).abrirRegistros(QStringLiteral("CONFIGURACAO"));
+        int n = 0;
+        for (; !conf.eof(); conf.moverProximo())
+            QCOMPARE(e.ParametrosAvancados[size_t(++n)], conf.campo(0));
+        QCOMPARE(n, 135);
+        QVERIFY(e.ParametrosAvancados[136].nulo());
+        QVERIFY(e.TabelaConfiguracao.eof());
+
+        QCOMPARE(texto::lerLinhas(local::Erros), QStringList{QStringLiteral("inicio em 04/03/2026 08:30:15")});
+        QCOMPARE(texto::lerLinhas(QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\ID_DESPESAS.TXT")), marcadorEsperado(2023));
+
+        // First start on this computer: the colour notice, and the record written.
+        QCOMPARE(p.mensagensCom(QStringLiteral("Corvana Sistemas")), 1);
+        QCOMPARE(p.estado.ModoCores, 1);
+        QCOMPARE(conteudoHost(local::Video), QByteArray("1    "));
+    }
+
+    void segundaPartidaNaoMexeNoBancoPrincipal() {
+        Instalacao inst;
+        Partida().executar();
+        texto::acrescentarLinha(local::Erros, QStringLiteral("linha de outro dia"));
+        const QByteArray antes = conteudoHost(Principal);
+
+        Partida p;
+        p.executar();
+        QVERIFY(p.menuMostrado());
+        QVERIFY(p.plataforma.mensagens.empty());
+        QCOMPARE(conteudoHost(Principal), antes);
+        QCOMPARE(texto::lerLinhas(local::Erros).size(), 2);
+    }
+
+    void semConfiguracaoMostraAvisoESai_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("aviso");
+        const QString semInicio = QStringLiteral("ATENÇÃO, PRECISO DA CONFIGURAÇÃO DA ESCOLA.");
+        const QString semEmpresa = QStringLiteral(
+            "ATENÇÃO, PRECISO DA CONFIGURAÇÃO DA ESCOLA OU ACIONE O INSTALADOR QUE ESTÁ NO SERVIDOR NA PASTA "
+            "SETUPV6 OU CHAME CORVANA SISTEMAS");
+        QTest::newRow("sem INICIO.DAD") << "sem inicio" << semInicio;
+        QTest::newRow("INICIO.DAD vazio") << "inicio vazio" << semEmpresa;
+        QTest::newRow("pasta da escola inexistente") << "pasta errada" << semEmpresa;
+        QTest::newRow("EMPRESA sem linhas") << "empresa vazia" << semEmpresa;
+        QTest::newRow("ESCOLA.MDB danificado") << "escola danificada" << semEmpresa;
+    }
+    void semConfiguracaoMostraAvisoESai() {
+        QFETCH(QString, caso);
+        QFETCH(QString, aviso);
+        Instalacao inst;
+        const QString inicio = QStringLiteral("C:\\ELOVIA3\\E3BASICO\\INICIO.DAD");
+        const QString escola = QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\E3BASICO\\ESCOLA.MDB");
+        if (caso == QLatin1String("sem inicio"))
+            arquivos::excluir(inicio);
+        else if (caso == QLatin1String("inicio vazio"))
+            texto::gravarLinhas(inicio, {});
+        else if (caso == QLatin1String("pasta errada"))
+            texto::gravarLinhas(inicio, {QStringLiteral("ESCOLA9")});
+        else if (caso == QLatin1String("empresa vazia"))
+            BancoDados::abrir(escola).executar(QStringLiteral("DELETE FROM EMPRESA"));
+        else
+            texto::gravarLinhas(escola, {QStringLiteral("isto não é um banco de dados")});
+
+        Partida p;
+        p.executar();
+        QCOMPARE(p.plataforma.textosMostrados(), QStringList{aviso});
+        QCOMPARE(p.plataforma.mensagens.front().titulo, QStringLiteral("CORVANA"));
+        QVERIFY(!p.menuMostrado());
+        QVERIFY(!p.estado.BancoOperacoes);
+    }
+
+    void pastaLocalInacessivelAvisaACadaPassoESegue() {
+        // The program lives on F:; C: points at a folder that does not exist, so C:\ELOVIA cannot
+        // be made and every step that needs it fails with 76.
+        Instalacao inst;
+        caminhos::definirUnidades(QStringLiteral("C=%1;F=%2").arg(inst.raiz.filePath(QStringLiteral("sem/c")), inst.unidadeC));
+        Partida p;
+        p.plataforma.programa = QStringLiteral("F:\\ELOVIA3");
+        p.executar();
+
+        QCOMPARE(p.estado.CaminhoBase, QStringLiteral("F:\\"));
+        QVERIFY(p.menuMostrado());
+        // Step 3 (the folder), step 9 (the log) and step 19 (the colour record).
+        QCOMPARE(p.mensagensCom(Titulo76), 3);
+        QCOMPARE(p.plataforma.mensagens.front().icone, Icone::Critico);
+        QVERIFY(p.estado.TabelaOperadores.aberto());
+    }
+
+    void tabelaAusenteVemDoModelo_data() {
+        QTest::addColumn<QString>("tabela");
+        QTest::newRow("ENTIDADES") << "ENTIDADES";
+        QTest::newRow("PROGRAMAS_E_SECOES") << "PROGRAMAS_E_SECOES";
+    }
+    void tabelaAusenteVemDoModelo() {
+        QFETCH(QString, tabela);
+        Instalacao inst;
+        excluirTabela(Operacoes, tabela);
+        Partida p;
+        p.executar();
+
+        QVERIFY(p.menuMostrado());
+        BancoDados banco = BancoDados::abrir(Operacoes);
+        QVERIFY(banco.existeTabela(tabela));
+        QCOMPARE(banco.abrirRegistros(tabela).quantidade(), BancoDados::abrir(Modelo).abrirRegistros(tabela).quantidade());
+        for (const DefinicaoCampo& c : banco.tabela(tabela).campos)
+            if (c.tipo == TipoCampo::Texto)
+                QVERIFY2(c.permiteVazio, qPrintable(c.nome));
+        QVERIFY(tabela == QLatin1String("ENTIDADES") ? p.estado.TabelaEntidades.aberto() : p.estado.TabelaProgramas.aberto());
+    }
+
+    void tabelaSemRestauroEncerraComAviso_data() {
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<bool>("tambemNoModelo");
+        QTest::newRow("ACESSO") << "ACESSO" << false;
+        QTest::newRow("AUDITORIA") << "AUDITORIA" << false;
+        QTest::newRow("CONFIGURACAO") << "CONFIGURACAO" << false;
+        QTest::newRow("ENTIDADES sem modelo") << "ENTIDADES" << true;
+    }
+    void tabelaSemRestauroEncerraComAviso() {
+        QFETCH(QString, tabela);
+        QFETCH(bool, tambemNoModelo);
+        Instalacao inst;
+        excluirTabela(Operacoes, tabela);
+        if (tambemNoModelo)
+            excluirTabela(Modelo, tabela);
+        Partida p;
+        p.executar();
+
+        QVERIFY(p.encerrou);
+        QVERIFY(!p.menuMostrado());
+        QCOMPARE(p.plataforma.mensagens.size(), size_t(1));
+        const QString aviso = p.plataforma.mensagens.front().texto;
+        QVERIFY2(aviso.contains(tabela) && aviso.contains(QStringLiteral("MSDOS7.MDB")), qPrintable(aviso));
+        QVERIFY(!BancoDados::abrir(Operacoes).existeTabela(tabela));
+    }
+
+    void registroDeCores_data() {
+        QTest::addColumn<QByteArray>("guardado");
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<bool>("aviso");
+        QTest::newRow("2") << QByteArray("2    ") << 2 << false;
+        QTest::newRow("vazio") << QByteArray() << 1 << true;
+        QTest::newRow("texto") << QByteArray("abc  ") << 1 << true;
+    }
+    void registroDeCores() {
+        QFETCH(QByteArray, guardado);
+        QFETCH(int, modo);
+        QFETCH(bool, aviso);
+        Instalacao inst;
+        QDir().mkpath(caminhos::paraHost(local::Pasta));
+        QFile f(caminhos::paraHost(local::Video));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(guardado);
+        f.close();
+
+        Partida p;
+        p.executar();
+        QCOMPARE(p.estado.ModoCores, modo);
+        QCOMPARE(p.mensagensCom(QStringLiteral("Corvana Sistemas")), aviso ? 1 : 0);
+        QCOMPARE(conteudoHost(local::Video), aviso ? QByteArray("1    ") : guardado);
+    }
+
+    void registroDeCoresIlegivelContaComoZero() {
+        Instalacao inst;
+        // A folder where the record file should be: it can be neither read nor written.
+        QDir().mkpath(caminhos::paraHost(local::Video));
+        Partida p;
+        p.executar();
+        QCOMPARE(p.mensagensCom(QStringLiteral("Corvana Sistemas")), 1);
+        QVERIFY(p.menuMostrado());
+    }
+
+    void atualizacaoIDComTabelaQueJaTemID() {
+        Instalacao inst;
+        BancoDados::abrir(Principal).executar(QStringLiteral("ALTER TABLE DESPESASEXTRASCEJA ADD COLUMN ID LONG"));
+        Partida p;
+        p.executar();
+        const QStringList linhas = texto::lerLinhas(QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\ID_DESPESAS.TXT"));
+        QCOMPARE(linhas.value(0), QStringLiteral("\"DESPESASEXTRAS SIM\""));
+        QCOMPARE(linhas.value(1), QStringLiteral("\"DESPESASEXTRASCEJA NAO\""));
+        int ids = 0;
+        for (const DefinicaoCampo& c : BancoDados::abrir(Principal).tabela(QStringLiteral("DESPESASEXTRASCEJA")).campos)
+            ids += c.nome == QLatin1String("ID");
+        QCOMPARE(ids, 1);
+    }
+
+    void idNumeraAsLinhasNaOrdemGuardada() {
+        Instalacao inst;
+        Partida().executar();
+        Registros r = BancoDados::abrir(Principal).abrirRegistros(QStringLiteral("DESPESASEXTRAS%1").arg(Ano));
+        QVERIFY(r.quantidade() > 0);
+        for (int esperado = 1; !r.eof(); r.moverProximo(), ++esperado)
+            QCOMPARE(r.campo(QStringLiteral("ID")).texto(), QString::number(esperado));
+    }
+
+    void duasPartidasAoMesmoTempo() {
+        Instalacao inst;
+        excluirTabela(Operacoes, QStringLiteral("ENTIDADES"));
+        Partida a, b;
+        std::thread outra([&] { b.executar(); });
+        a.executar();
+        outra.join();
+
+        QVERIFY(a.menuMostrado());
+        QVERIFY(b.menuMostrado());
+        BancoDados principal = BancoDados::abrir(Principal);
+        for (const QString& tabela : {QStringLiteral("DESPESASEXTRAS"), QStringLiteral("DESPESASEXTRASCEJA"),
+                                      QStringLiteral("DESPESASEXTRAS%1").arg(Ano)}) {
+            int ids = 0;
+            for (const DefinicaoCampo& c : principal.tabela(tabela).campos)
+                ids += c.nome == QLatin1String("ID");
+            QCOMPARE(ids, 1);
+        }
+        QCOMPARE(BancoDados::abrir(Operacoes).abrirRegistros(QStringLiteral("ENTIDADES")).quantidade(),
+                 BancoDados::abrir(Modelo).abrirRegistros(QStringLiteral("ENTIDADES")).quantidade());
+        // Whichever start wrote the marker last, it lists every table once.
+        QCOMPARE(texto::lerLinhas(QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\ID_DESPESAS.TXT")).size(), 2 + Ano - 2000 + 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstInicio)
+#include "tst_inicio.moc"

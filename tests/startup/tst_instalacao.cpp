@@ -1,0 +1,90 @@
+#include "platform/ini.h"
+#include "startup/instalacao.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using painel::DadosInstalacao;
+using painel::GravarIni;
+
+namespace {
+
+// Every value of the installation data as one list, so two sets compare field by field.
+QStringList valores(const DadosInstalacao& d) {
+    QStringList lista;
+    for (const auto& m : d.modulos())
+        lista << m.chave + QLatin1Char('=') + m.executavel;
+    lista << d.enderecoDownload << d.codigoManutencaoDesligar;
+    for (int codigo : d.codigosManutencaoLigar)
+        lista << QString::number(codigo);
+    lista << d.codigoTransporte << d.codigosTransporteRede.join(QLatin1Char('|')) << d.bannerInicial
+          << d.bannerFixo << d.arquivoTarefas;
+    return lista;
+}
+
+}  // namespace
+
+class TesteInstalacao : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir pasta;
+    QString arquivo() const { return pasta.filePath(QStringLiteral("PAINEL.INI")); }
+
+private slots:
+    void init() { QFile::remove(arquivo()); }
+
+    void arquivoAusenteDaOsPadroes() {
+        QCOMPARE(valores(DadosInstalacao::ler(arquivo())), valores(DadosInstalacao()));
+    }
+
+    void chaveAusenteOuInvalidaMantemOPadrao() {
+        GravarIni(QStringLiteral("MODULOS"), QStringLiteral("FLUXO"), QStringLiteral("CAIXA.EXE"), arquivo());
+        GravarIni(QStringLiteral("SERVICO"), QStringLiteral("Ligar1"), QStringLiteral("sete"), arquivo());
+        GravarIni(QStringLiteral("SERVICO"), QStringLiteral("Ligar2"), QStringLiteral("30"), arquivo());
+        GravarIni(QStringLiteral("SERVICO"), QStringLiteral("TransporteRede"), QStringLiteral(" AB , ,CD"), arquivo());
+        GravarIni(QStringLiteral("BANNER"), QStringLiteral("Fixo"), QString(), arquivo());
+
+        DadosInstalacao esperado;
+        esperado.fluxoCaixa = QStringLiteral("CAIXA.EXE");
+        esperado.codigosManutencaoLigar[1] = 30;
+        esperado.codigosTransporteRede = {QStringLiteral("AB"), QStringLiteral("CD")};
+        QCOMPARE(valores(DadosInstalacao::ler(arquivo())), valores(esperado));
+    }
+
+    void leDeVoltaOQueGravou() {
+        DadosInstalacao d;
+        d.academico = QStringLiteral("ACAD.EXE");
+        d.disciplinas = QStringLiteral("DISC.EXE");
+        d.administrativo = QStringLiteral("ADM.EXE");
+        d.financeiro = QStringLiteral("FIN.EXE");
+        d.fluxoCaixa = QStringLiteral("FLX.EXE");
+        d.estoque = QStringLiteral("EST.EXE");
+        d.vendas = QStringLiteral("VEN.EXE");
+        d.pessoal = QStringLiteral("PES.EXE");
+        d.auditoria = QStringLiteral("AUD.EXE");
+        d.contas = QStringLiteral("CON.EXE");
+        d.biblioteca = QStringLiteral("BIB.EXE");
+        d.enderecoDownload = QStringLiteral("https://exemplo.com.br/arquivos/");
+        d.codigoManutencaoDesligar = QStringLiteral("DESLIGA");
+        d.codigosManutencaoLigar = {11, 22, 33};
+        d.codigoTransporte = QStringLiteral("TRA");
+        d.codigosTransporteRede = {QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3")};
+        d.bannerInicial = QStringLiteral("Início - São Paulo");
+        d.bannerFixo = QStringLiteral("Atenção: manutenção às 18h");
+        d.arquivoTarefas = QStringLiteral("ESCOLA.INI");
+        d.gravar(arquivo());
+        QCOMPARE(valores(DadosInstalacao::ler(arquivo())), valores(d));
+    }
+
+    void modulosNaOrdemDoArquivo() {
+        QStringList chaves;
+        for (const auto& m : DadosInstalacao().modulos())
+            chaves << m.chave;
+        QCOMPARE(chaves, QStringList({"ACADEMICO", "DISCIPLINAS", "ADMINISTRATIVO", "FINANCEIRO", "FLUXO",
+                                      "ESTOQUE", "VENDAS", "PESSOAL", "AUDITORIA", "CONTAS", "BIBLIOTECA"}));
+        QCOMPARE(DadosInstalacao().modulos()[4].executavel, QStringLiteral("FLUXO.EXE"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TesteInstalacao)
+#include "tst_instalacao.moc"
