@@ -5,7 +5,6 @@
 #include "access/chave_codigos.h"
 #include "access/resumo.h"
 #include "access/senha_master.h"
-#include "access/tabela_acesso.h"
 #include "data/banco_dados.h"
 #include "platform/caminhos.h"
 #include "platform/plataforma.h"
@@ -82,7 +81,13 @@ int main(int argc, char** argv) {
     estado.NumeroPrograma = QStringLiteral("3");
     estado.BancoOperacoes = BancoDados::criar(estado.caminhoOperacoes());
     BancoDados& banco = *estado.BancoOperacoes;
-    banco.criarTabela(definicaoTabelaAcesso());
+    banco.criarTabela({QStringLiteral("ACESSO"), false,
+                       {{QStringLiteral("ID"), TipoCampo::Longo, 4, AtributoAutoIncremento},
+                        {QStringLiteral("OPERADOR"), TipoCampo::Texto, 50},
+                        {QStringLiteral("ACESSO"), TipoCampo::Texto, 255},
+                        {QStringLiteral("PROGRAMA3"), TipoCampo::Longo, 4},
+                        {QStringLiteral("ALTERAR3"), TipoCampo::Longo, 4},
+                        {QStringLiteral("ALTERAR20"), TipoCampo::Texto, 50}}});
     const ChaveCodigos chave = ChaveCodigos::lerOuCriar(banco);
     senha_master::gravar(estado.caminhoSenhaMaster(), QStringLiteral("mestre"), chave);
 

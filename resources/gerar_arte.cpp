@@ -66,16 +66,24 @@ void parede(QPainter& p, const QSizeF& t) {
         p.drawLine(QPointF(x + 0.5, 30), QPointF(x + 0.5, 270));
 }
 
-// The glass board behind the module captions keeps them readable.
+// The board behind the module captions. Its mid-tone keeps the captions readable in every colour
+// they take: yellow and green at first, black and white once the mouse has passed over them.
 void quadroModulos(QPainter& p) {
-    const QRectF r(4, 74, 262, 186);
+    const QRectF r(4, 74, 268, 188);
     QPainterPath caminho;
     caminho.addRoundedRect(r, 10, 10);
-    p.setPen(QPen(QColor(214, 178, 94, 150), 1.2));
-    p.setBrush(vertical(r.top(), r.bottom(), QColor(6, 12, 26, 190), QColor(10, 24, 44, 200)));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 80));
+    p.drawPath(caminho.translated(2, 3));
+    p.setPen(QPen(QColor(214, 178, 94), 1.5));
+    p.setBrush(vertical(r.top(), r.bottom(), QColor(84, 130, 190), QColor(60, 102, 158)));
     p.drawPath(caminho);
-    p.setPen(QPen(QColor(255, 255, 255, 18), 1));
-    p.drawLine(QPointF(r.left() + 12, r.top() + 3), QPointF(r.right() - 12, r.top() + 3));
+    QLinearGradient reflexo(0, r.top(), 0, r.top() + 60);
+    reflexo.setColorAt(0, QColor(255, 255, 255, 34));
+    reflexo.setColorAt(1, QColor(255, 255, 255, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(reflexo);
+    p.drawPath(caminho);
 }
 
 void estante(QPainter& p) {
@@ -163,10 +171,18 @@ void mesa(QPainter& p, const QSizeF& t) {
     }
     // Shadow of the wall on the back edge.
     p.fillRect(QRectF(0, 276, t.width(), 10), vertical(276, 286, QColor(0, 0, 0, 90), QColor(0, 0, 0, 0)));
-    // Front edge and the dark front of the desk.
-    p.fillRect(QRectF(0, 420, t.width(), 7), vertical(420, 427, QColor(196, 136, 80), QColor(120, 74, 38)));
+    // Front edge, and the front of the desk with a drawer; a mid-tone again, for the two captions
+    // that lie on it.
+    p.fillRect(QRectF(0, 420, t.width(), 7), vertical(420, 427, QColor(204, 146, 88), QColor(130, 82, 44)));
     p.fillRect(QRectF(0, 427, t.width(), t.height() - 427),
-               vertical(427, t.height(), QColor(44, 24, 12), QColor(20, 10, 4)));
+               vertical(427, t.height(), QColor(158, 106, 64), QColor(128, 84, 48)));
+    const QRectF gaveta(230, 432, 174, 26);
+    p.setPen(QPen(QColor(96, 60, 30), 1));
+    p.setBrush(vertical(gaveta.top(), gaveta.bottom(), QColor(166, 112, 68), QColor(144, 94, 54)));
+    p.drawRoundedRect(gaveta, 3, 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(vertical(gaveta.center().y() - 3, gaveta.center().y() + 3, QColor(236, 214, 160), QColor(150, 120, 70)));
+    p.drawRoundedRect(QRectF(gaveta.center().x() - 20, gaveta.center().y() - 3, 40, 6), 3, 3);
 }
 
 void livros(QPainter& p) {

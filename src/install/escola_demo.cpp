@@ -1,5 +1,6 @@
 #include "install/escola_demo.h"
 
+#include "access/operadores_demo.h"
 #include "install/instalador.h"
 #include "install/modelo_banco.h"
 #include "install/pasta_em_montagem.h"
@@ -94,10 +95,11 @@ void acrescentarLinhas(BancoDados& banco, const QString& tabela, const QStringLi
     }
 }
 
-void criarOperacoes(const QString& modelo, const QString& caminho) {
+void criarOperacoes(const QString& modelo, const QString& caminho, const QString& senhaMaster) {
     BancoDados banco = copiarTabelas(modelo, caminho, {});
     acrescentarLinhas(banco, QStringLiteral("ENTIDADES"), {QStringLiteral("NOMES"), QStringLiteral("SEQUENCIA")},
                       {{QStringLiteral("UNIDADE CENTRO"), 1}, {QStringLiteral("UNIDADE NORTE"), 2}});
+    criarOperadoresDemo(banco, senhaMaster);
 }
 
 // An extra-expense table as it was before it got its key field.
@@ -158,7 +160,10 @@ void criarEscolaDemo(const PastaEmMontagem& pasta, const QString& pastaProgramas
     pasta.criar(logotipo, [&] { criarLogotipo(pasta.host(logotipo)); });
 
     const QString operacoes = escola + QStringLiteral("E3BASICO/MSDOS7.MDB");
-    pasta.criar(operacoes, [&] { criarOperacoes(pasta.logico(QStringLiteral("XMSDOS7.MDB")), pasta.logico(operacoes)); });
+    const QString senhaMaster = escola + QStringLiteral("E3BASICO/SM.DAD");
+    pasta.criar(operacoes, [&] {
+        criarOperacoes(pasta.logico(QStringLiteral("XMSDOS7.MDB")), pasta.logico(operacoes), pasta.logico(senhaMaster));
+    });
 
     const QString principal = escola + QStringLiteral("ARQUIVO.MDB");
     pasta.criar(principal, [&] { criarPrincipal(pasta.logico(QStringLiteral("XARQUIVO.MDB")), pasta.logico(principal), anoAtual); });

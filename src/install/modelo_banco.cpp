@@ -9,7 +9,13 @@
 #include <algorithm>
 
 // The resource lives in this static library; nothing would pull it into the program otherwise.
-static void carregarRecursoModelos() { Q_INIT_RESOURCE(modelos); }
+static void carregarRecursoModelos() {
+    static const bool carregado = [] {
+        Q_INIT_RESOURCE(modelos);
+        return true;
+    }();
+    Q_UNUSED(carregado);
+}
 
 namespace painel::instalacao {
 

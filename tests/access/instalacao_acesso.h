@@ -2,7 +2,6 @@
 
 #include "access/chave_codigos.h"
 #include "access/senha_master.h"
-#include "access/tabela_acesso.h"
 #include "data/banco_dados.h"
 #include "platform/caminhos.h"
 #include "plataforma_teste.h"
@@ -14,6 +13,21 @@
 
 namespace painel::teste {
 
+// Table ACESSO as the installation's template makes it, slots 1 to 13 and the entity; its ID is a
+// plain number so that tests choose it, Null included.
+inline DefinicaoTabela tabelaAcesso() {
+    DefinicaoTabela tabela{QStringLiteral("ACESSO"), false, {}};
+    tabela.campos.push_back({QStringLiteral("ID"), TipoCampo::Longo, 4});
+    tabela.campos.push_back({QStringLiteral("OPERADOR"), TipoCampo::Texto, 50, 0, true});
+    tabela.campos.push_back({QStringLiteral("ACESSO"), TipoCampo::Texto, 255, 0, true});
+    for (int slot = 1; slot <= 13; ++slot) {
+        tabela.campos.push_back({QStringLiteral("PROGRAMA%1").arg(slot), TipoCampo::Longo, 4});
+        tabela.campos.push_back({QStringLiteral("ALTERAR%1").arg(slot), TipoCampo::Longo, 4});
+    }
+    tabela.campos.push_back({QStringLiteral("ALTERAR20"), TipoCampo::Texto, 50, 0, true});
+    return tabela;
+}
+
 // A school installation on drive C: mapped into a temporary folder: the local folder C:\ELOVIA,
 // the school folder ESCOLA with its operations database holding an empty table ACESSO, and the
 // program in C:\ELOVIA3. Hashes are made at the minimum cost (PAINEL_ARGON2_RAPIDO).
@@ -22,8 +36,7 @@ struct InstalacaoAcesso {
     Estado estado;
     PlataformaTeste plataforma;
 
-    // `ajustarTabela` may change table ACESSO before it is created (a missing field, ...). Its ID
-    // is a plain number so that tests choose it, Null included.
+    // `ajustarTabela` may change table ACESSO before it is created (a missing field, ...).
     explicit InstalacaoAcesso(const std::function<void(DefinicaoTabela&)>& ajustarTabela = {}) {
         qputenv("PAINEL_ARGON2_RAPIDO", "1");
         caminhos::definirUnidades(QStringLiteral("C=") + pasta.path());
@@ -34,8 +47,7 @@ struct InstalacaoAcesso {
         estado.ConfigInicio[14] = QStringLiteral("ESCOLA");
         plataforma.programa = QStringLiteral("C:\\ELOVIA3");
         estado.BancoOperacoes = BancoDados::criar(estado.caminhoOperacoes());
-        DefinicaoTabela tabela = definicaoTabelaAcesso();
-        tabela.campos.front().atributos = 0;
+        DefinicaoTabela tabela = tabelaAcesso();
         if (ajustarTabela)
             ajustarTabela(tabela);
         estado.BancoOperacoes->criarTabela(tabela);

@@ -182,7 +182,8 @@ private slots:
     }
 
     void operadoresDemo() {
-        teste::InstalacaoAcesso instalacao([](DefinicaoTabela& tabela) { tabela = definicaoTabelaAcesso(); });
+        teste::InstalacaoAcesso instalacao(
+            [](DefinicaoTabela& tabela) { tabela.campos.front().atributos = AtributoAutoIncremento; });
         criarOperadoresDemo(instalacao.banco(), instalacao.estado.caminhoSenhaMaster());
         const ChaveCodigos chave = ChaveCodigos::lerOuCriar(instalacao.banco());
         Registros tabela = instalacao.banco().abrirRegistros(QStringLiteral("ACESSO"));

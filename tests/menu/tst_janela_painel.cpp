@@ -61,7 +61,6 @@ private slots:
         QVERIFY(!menu.janela.windowIcon().isNull());
 
         if (const QString captura = qEnvironmentVariable("PAINEL_CAPTURA"); !captura.isEmpty()) {
-            menu.logica.movimentoLegenda(3);
             menu.logica.tique();
             menu.janela.atualizar();
             QVERIFY(menu.janela.grab().save(captura));
@@ -91,6 +90,17 @@ private slots:
 
         QTRY_COMPARE(menu.escolhas, QStringList{"ADMINISTRATIVO.EXE/1"});
         QCOMPARE(QApplication::focusWidget(), menu.controle<QWidget>("Command1_2"));
+
+        // When the menu is active again after another window, the button gets its focus back
+        // without choosing again (else a closed login would open once more at once).
+        QWidget outra;
+        outra.show();
+        QVERIFY(QTest::qWaitForWindowActive(&outra));
+        menu.janela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&menu.janela));
+        QCOMPARE(QApplication::focusWidget(), menu.controle<QWidget>("Command1_2"));
+        QTest::qWait(20);
+        QCOMPARE(menu.escolhas.size(), 1);
     }
 
     void teclasDeAcesso() {

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "operators/caixas_direitos.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace painel {
+
+struct Estado;
+class Plataforma;
+class Registros;
+
+// The logic of the operator manager `Gerente` ("Gerente de Acessos"): the operator list, the name,
+// code and confirmation boxes, the rights boxes and the entity list, and their handlers.
+//
+// Access codes are stored as hashes, so a loaded operator's code cannot be shown: both code boxes
+// show a fixed mask. While the code box holds that mask untouched, a save keeps the stored hash;
+// once the code box is entered or emptied, the save stores the hash of what it holds (an empty
+// ACESSO for an empty box). The plain code goes nowhere but into the hash.
+//
+// A name or entity field without a value (Null) is listed as an empty entry, so that a broken
+// record can still be loaded and deleted.
+class Gerente {
+public:
+    enum class Caixa { Nome, Codigo, Confirmacao };
+
+    struct CaixaTexto {
+        QString texto;
+        bool habilitada = true;
+        bool amarela = false;  // yellow while it has the focus, else the usual background
+    };
+
+    struct Entidade {
+        QString nome;
+        bool marcada = false;
+    };
+
+    static const QString Mascara;
+
+    Gerente(Estado& estado, Plataforma& plataforma);
+
+    // What the view shows.
+    const CaixaTexto& caixa(Caixa c) const;
+    std::optional<Caixa> foco() const { return foco_; }
+    const QStringList& operadores() const { return operadores_; }
+    int operadorSelecionado() const { return selecionado_; }
+    const std::vector<Entidade>& entidades() const { return entidades_; }
+    const CaixasDireitos& direitos() const { return direitos_; }
+    bool excluirHabilitado() const { return excluirHabilitado_; }
+    // The database adjustment behind "Configuração Avançada" is not part of this window yet: the
+    // button stays disabled and its notice hidden.
+    bool configuracaoAvancadaHabilitada() const { return false; }
+    // True once the window has been unloaded by a save.
+    bool descarregado() const { return descarregado_; }
+    // Called when the window unloads, before it is shown anew.
+    void aoDescarregar(std::function<void()> f) { aoDescarregar_ = std::move(f); }
+
+    // Events.
+    void ativar();
+    void digitar(Caixa c, const QString& texto);
+    void entrar(Caixa c);
+    void sair(Caixa c);
+    void selecionarOperador(int indice);
+    void marcarDireito(int slot, int elemento, bool marcada);
+    void marcarEntidade(int indice, bool marcada);
+    void novoOperador();    // Command1(0)
+    void sairDoPrograma();  // Command1(1)
+    void excluirOperador(); // Command1(2), excluir_operador
+    void gravar();          // Command2
+    void marcarTudo();      // Command3(0)
+    void desmarcarTudo();   // Command3(1)
+
+private:
+    CaixaTexto& caixaMutavel(Caixa c);
+    void focar(Caixa c);
+    void esvaziarCodigos();
+    void listarOperadores();
+    void listarEntidades();
+    bool localizarOperador(const QString& nome);
+    void carregarDireitos(Registros& operador);
+    void carregarEntidade(const Registros& operador);
+    void gravarOperador(bool inclusao, const QString& nome);
+    void descarregar();
+
+    Estado& estado_;
+    Plataforma& plataforma_;
+
+    CaixaTexto nome_, codigo_, confirmacao_;
+    std::optional<Caixa> foco_;
+    bool codigoMascarado_ = false;
+    QString acessoCarregado_;  // the stored hash of the operator last loaded
+
+    QStringList operadores_;
+    int selecionado_ = -1;
+    std::vector<Entidade> entidades_;
+    CaixasDireitos direitos_;
+    bool excluirHabilitado_ = false;
+    bool descarregado_ = false;
+    std::function<void()> aoDescarregar_;
+};
+
+// Builds the manager's logic and window and shows it modally; the program registers it as the
+// form "Gerente".
+void mostrarGerente(Estado& estado, Plataforma& plataforma);
+
+}  // namespace painel
