@@ -10,15 +10,13 @@
 #include "platform/plataforma.h"
 #include "startup/estado.h"
 
+#include "medicao.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <stdexcept>
-#include <vector>
 
 using namespace painel;
 
@@ -39,18 +37,6 @@ public:
     QString pastaPrograma() const override { return QStringLiteral("C:\\ELOVIA3"); }
     bool outraCopiaEmExecucao() override { return false; }
 };
-
-double medianaDe(std::vector<double> valores) {
-    std::sort(valores.begin(), valores.end());
-    return valores[valores.size() / 2];
-}
-
-double tempoMs(const std::function<void()>& acao) {
-    QElapsedTimer relogio;
-    relogio.start();
-    acao();
-    return double(relogio.nsecsElapsed()) / 1e6;
-}
 
 // Stored hashes share the installation's salt and cost; their values are random, as no typed
 // code in this run matches any of them.
@@ -107,8 +93,8 @@ int main(int argc, char** argv) {
         estado.TabelaOperadores = banco.abrirRegistros(QStringLiteral("ACESSO"));
         std::vector<double> derivacoes, logins, razoes;
         for (int i = 0; i < Vezes; ++i) {
-            const double derivacao = tempoMs([&] { resumo::resumir(QStringLiteral("errado%1").arg(++n), sal, custo); });
-            const double login = tempoMs([&] {
+            const double derivacao = 1000 * medicao::segundos([&] { resumo::resumir(QStringLiteral("errado%1").arg(++n), sal, custo); });
+            const double login = 1000 * medicao::segundos([&] {
                 estado.TentativasAcesso = 0;
                 Acesso(estado, plataforma).ok(QStringLiteral("errado%1").arg(++n));
             });
@@ -117,7 +103,7 @@ int main(int argc, char** argv) {
             razoes.push_back(login / derivacao);
         }
         std::printf("wrong code, %5d operators: login %.1f ms, derivation %.1f ms, ratio %.2f\n", alvo,
-                    medianaDe(logins), medianaDe(derivacoes), medianaDe(razoes));
+                    medicao::mediana(logins), medicao::mediana(derivacoes), medicao::mediana(razoes));
     }
     return 0;
 }

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
         });
     };
     comparar("walk", camada, base, 1.3);
-    comparar("walk vs raw column reads (no Qt values)", camada, baseBytes, 1.3);
     if (soma != somaCrua) std::printf("mismatch: %lld fields against %lld\n", soma, somaCrua);
+    comparar("walk against raw column reads (no Qt values built)", camada, baseBytes, 1.3);
     return 0;
 }

@@ -54,11 +54,13 @@ inline void comparar(const char* nome, const std::function<double()>& camada, co
     std::printf("%s: %.2fx (layer %.3f s, bare %.3f s; target <= %.1fx)\n", nome, c / b, c, b, meta);
 }
 
-// A bare SQLite connection for the baselines, with the same rollback journal as the layer.
+// A bare SQLite connection for the baselines, opened as the layer opens its own (rollback journal,
+// no per-call locking).
 struct Cru {
     sqlite3* db = nullptr;
     explicit Cru(const QString& caminho) {
-        sqlite3_open_v2(caminho.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(caminho.toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         executar("PRAGMA journal_mode = DELETE");
     }
     ~Cru() { sqlite3_close(db); }

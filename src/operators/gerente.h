@@ -103,8 +103,4 @@ private:
     std::function<void()> aoDescarregar_;
 };
 
-// Builds the manager's logic and window and shows it modally; the program registers it as the
-// form "Gerente".
-void mostrarGerente(Estado& estado, Plataforma& plataforma);
-
 }  // namespace painel
