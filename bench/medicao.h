@@ -14,7 +14,7 @@
 namespace medicao {
 
 constexpr int Linhas = 200000;
-constexpr int Rodadas = 5;
+constexpr int Rodadas = 7;
 
 inline const QString SqlTabela = QStringLiteral(
     "CREATE TABLE T (CODIGO LONG, NOME TEXT(40), VALOR DOUBLE, DATA DATETIME, NIVEL SHORT, OBS LONGTEXT)");

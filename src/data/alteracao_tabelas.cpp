@@ -75,16 +75,30 @@ private:
 };
 
 qint64 numerarLinhas(Conexao& conexao, const QString& tabela, const QString& campo) {
+    const QString t = identificador(tabela), f = identificador(campo);
+    {
+        // Rowids without gaps (the usual case) number themselves: no pass to collect them.
+        Comando resumo(conexao, QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT min(rowid) FROM %1), "
+                                               "(SELECT max(rowid) FROM %1)").arg(t));
+        Comando::Uso uso(resumo);
+        resumo.proximo();
+        const qint64 quantas = resumo.inteiro(0), primeira = resumo.inteiro(1), ultima = resumo.inteiro(2);
+        if (quantas == 0) return 0;
+        if (ultima - primeira + 1 == quantas) {
+            Comando numerar(conexao, QStringLiteral("UPDATE %1 SET %2 = rowid - ?").arg(t, f));
+            numerar.ligar(1, primeira - 1);
+            numerar.executar();
+            return quantas;
+        }
+    }
     std::vector<sqlite3_int64> linhas;
     {
-        Comando c(conexao, QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(identificador(tabela)));
+        Comando c(conexao, QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(t));
         Comando::Uso uso(c);
         while (c.proximo()) linhas.push_back(c.inteiro(0));
     }
-    if (linhas.empty()) return 0;
     FuncaoPosicao funcao(conexao, linhas);
-    conexao.executar(QStringLiteral("UPDATE %1 SET %2 = %3(rowid)")
-                         .arg(identificador(tabela), identificador(campo), QLatin1String(FuncaoPosicao::nome)));
+    conexao.executar(QStringLiteral("UPDATE %1 SET %2 = %3(rowid)").arg(t, f, QLatin1String(FuncaoPosicao::nome)));
     return qint64(linhas.size());
 }
 

@@ -15,6 +15,7 @@ namespace painel {
 namespace {
 
 constexpr std::chrono::milliseconds esperaBloqueio{10000};
+constexpr int tamanhoCacheKiB = 64 * 1024;
 
 QString descricaoNaoEncontrado(const QString& logico) {
     return QStringLiteral("Não foi possível encontrar o arquivo '%1'.").arg(logico);
@@ -35,6 +36,9 @@ std::shared_ptr<Conexao> conectar(const QString& logico, const QString& host, in
 // does not work. Reading the schema also proves that the file is a database at all.
 void prepararArquivo(Conexao& conexao) {
     conexao.executar(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    // Record sets read a table once for their keyset and again for their rows: a page cache
+    // that holds the school's usual tables serves the second reading without the file.
+    conexao.executar(QStringLiteral("PRAGMA cache_size = -%1").arg(tamanhoCacheKiB));
     conexao.executar(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
 }
 

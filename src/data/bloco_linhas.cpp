@@ -5,14 +5,9 @@
 
 namespace painel {
 
-namespace {
-constexpr int TipoValorInteiro = 0;  // not a SQLite storage class: an index into outros_
-}
-
 void BlocoLinhas::limpar() {
     celulas_.clear();
     bytes_.clear();
-    outros_.clear();
 }
 
 void BlocoLinhas::acrescentar(sqlite3_stmt* stmt, int primeira, int quantas) {
@@ -42,14 +37,6 @@ void BlocoLinhas::acrescentar(sqlite3_stmt* stmt, int primeira, int quantas) {
     }
 }
 
-void BlocoLinhas::acrescentar(const Valor& valor) {
-    Celula celula;
-    celula.tipo = TipoValorInteiro;
-    celula.inicio = outros_.size();
-    outros_.push_back(valor);
-    celulas_.push_back(celula);
-}
-
 Valor BlocoLinhas::valor(size_t celula) const {
     const Celula& c = celulas_[celula];
     switch (c.tipo) {
@@ -61,8 +48,6 @@ Valor BlocoLinhas::valor(size_t celula) const {
         return Valor(QString::fromUtf8(bytes_.data() + c.inicio, c.tamanho));
     case SQLITE_BLOB:
         return Valor::deVariante(QByteArray(bytes_.data() + c.inicio, c.tamanho));
-    case TipoValorInteiro:
-        return outros_[c.inicio];
     default:
         return {};
     }

@@ -17,7 +17,6 @@ public:
     void limpar();
     // Appends the row the statement stands on, columns [primeira, primeira + quantas).
     void acrescentar(sqlite3_stmt* stmt, int primeira, int quantas);
-    void acrescentar(const Valor& valor);
     Valor valor(size_t celula) const;
 
 private:
@@ -32,7 +31,6 @@ private:
     };
     std::vector<Celula> celulas_;
     std::string bytes_;
-    std::vector<Valor> outros_;  // values given whole (read-only sets)
 };
 
 }  // namespace painel

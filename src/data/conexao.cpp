@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <atomic>
 #include <cstring>
+#include <ctime>
 #include <sqlite3.h>
 
 namespace painel {
@@ -13,6 +14,19 @@ namespace {
 
 // Commits of any connection of this process; a record set sees them at once.
 std::atomic<std::uint64_t> geracaoProcesso{0};
+
+// Asked once per row that becomes current: a coarse clock is plenty for the check interval and
+// costs a fraction of the precise one.
+std::int64_t milissegundos() {
+#ifdef CLOCK_MONOTONIC_COARSE
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return std::int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+#else
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+#endif
+}
 
 int contarConfirmacao(void*) {
     geracaoProcesso.fetch_add(1, std::memory_order_relaxed);
@@ -93,7 +107,7 @@ Conexao::Marca Conexao::marca() const {
     m.mudancasProprias = sqlite3_total_changes64(db_);
     m.versaoArquivo = versaoArquivo();
     ultimaVersao_ = m.versaoArquivo;
-    verificadoEm_ = std::chrono::steady_clock::now();
+    verificadoEm_ = milissegundos();
     return m;
 }
 
@@ -101,8 +115,8 @@ bool Conexao::marcaAtual(const Marca& m) const {
     if (!db_ || m.geracaoProcesso != geracaoProcesso.load(std::memory_order_relaxed) ||
         m.mudancasProprias != sqlite3_total_changes64(db_))
         return false;
-    const auto agora = std::chrono::steady_clock::now();
-    if (agora - verificadoEm_ >= intervaloVerificacao) {
+    const std::int64_t agora = milissegundos();
+    if (agora - verificadoEm_ >= intervaloVerificacao.count()) {
         ultimaVersao_ = versaoArquivo();
         verificadoEm_ = agora;
     }

@@ -54,7 +54,7 @@ private:
     QString caminhoHost_;
     sqlite3* db_ = nullptr;
     mutable sqlite3_stmt* versao_ = nullptr;
-    mutable std::chrono::steady_clock::time_point verificadoEm_{};
+    mutable std::int64_t verificadoEm_ = 0;  // milliseconds of a monotonic clock
     mutable std::int64_t ultimaVersao_ = 0;
 };
 

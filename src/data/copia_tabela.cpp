@@ -99,7 +99,8 @@ void BancoDados::copiarTabela(const QString& tabela, const QString& arquivoDesti
     }
     const QString alvo = Destino + QLatin1Char('.') + identificador(nome);
     conexao.executar(QStringLiteral("CREATE TABLE %1 %2").arg(alvo, definicaoSemNome(sqlTabela)));
-    conexao.executar(QStringLiteral("INSERT INTO %1 SELECT * FROM main.%2 ORDER BY rowid").arg(alvo, identificador(nome)));
+    // The plain form lets SQLite copy the stored records as they are, in stored order.
+    conexao.executar(QStringLiteral("INSERT INTO %1 SELECT * FROM main.%2").arg(alvo, identificador(nome)));
 
     if (existeMetadados(conexao)) {
         criarMetadados(conexao, Destino);

@@ -2,6 +2,8 @@
 // when rows become current. No statement stays un-reset between calls: a pending statement
 // holds a shared lock, and some record sets stay open for the whole run of the program.
 #include "data/banco_dados.h"
+#include "data/bloco_linhas.h"
+#include "data/chaves.h"
 #include "data/conexao.h"
 #include "data/esquema.h"
 #include "platform/erro.h"
@@ -16,7 +18,7 @@ namespace {
 
 // Rows read in one statement. A chunk covers a rowid range at most `folgaFaixa` times its size,
 // so that sparse keysets do not drag whole tables along.
-constexpr qsizetype linhasPorLeitura = 256;
+constexpr qsizetype linhasPorLeitura = 1024;
 constexpr qint64 folgaFaixa = 4;
 
 [[noreturn]] void semRegistroAtual() {
@@ -56,7 +58,7 @@ struct Registros::Estado {
     QString tabela;       // empty for a read-only query
     bool atualizavel = false;
 
-    std::vector<qint64> chaves;
+    Chaves chaves;
     qsizetype posicao = 0;
     bool bof = false;
     bool atualExcluida = false;
@@ -64,7 +66,7 @@ struct Registros::Estado {
     // Rows read ahead, ascending by rowid, valid while the connection's stamp holds.
     std::unique_ptr<Comando> leitura;
     std::vector<qint64> lidas;
-    std::vector<Valor> valores;
+    BlocoLinhas valores;
     qint64 faixaInicio = 1, faixaFim = 0;
     Conexao::Marca marca;
     bool fixas = false;  // a read-only query keeps its rows for its whole life
@@ -75,7 +77,7 @@ struct Registros::Estado {
     std::vector<bool> alterado;
 
     int largura() const { return int(nomes.size()); }
-    bool eof() const { return !atualExcluida && posicao >= qsizetype(chaves.size()); }
+    bool eof() const { return !atualExcluida && posicao >= chaves.size(); }
 
     int indice(const QString& nome) const {
         for (int i = 0; i < nomes.size(); ++i)
@@ -84,10 +86,10 @@ struct Registros::Estado {
     }
 
     void lerAdiante() {
-        const qint64 chave = chaves[size_t(posicao)];
+        const qint64 chave = chaves[posicao];
         qint64 inicio = chave, fim = chave;
-        for (qsizetype j = posicao + 1; j < qsizetype(chaves.size()) && j < posicao + linhasPorLeitura; ++j) {
-            const qint64 k = chaves[size_t(j)];
+        for (qsizetype j = posicao + 1; j < chaves.size() && j < posicao + linhasPorLeitura; ++j) {
+            const qint64 k = chaves[j];
             const qint64 novoInicio = std::min(inicio, k), novoFim = std::max(fim, k);
             if (novoFim - novoInicio >= folgaFaixa * linhasPorLeitura) break;
             inicio = novoInicio;
@@ -101,38 +103,38 @@ struct Registros::Estado {
         }
         marca = conexao->marca();  // before reading: a commit in between shows up as a change
         lidas.clear();
-        valores.clear();
+        valores.limpar();
         leitura->ligar(1, inicio);
         leitura->ligar(2, fim);
         Comando::Uso uso(*leitura);
         const int n = largura();
         while (leitura->proximo()) {
             lidas.push_back(leitura->inteiro(0));
-            for (int c = 0; c < n; ++c) valores.push_back(leitura->valor(c + 1));
+            valores.acrescentar(leitura->stmt(), 1, n);
         }
         faixaInicio = inicio;
         faixaFim = fim;
     }
 
-    // The current row's values; reads them from the file when the row has just become current.
-    const Valor* linhaAtual() {
+    // The current row's first cell in `valores`; reads the row from the file when it has just
+    // become current.
+    size_t linhaAtual() {
+        if (atual >= 0) return size_t(atual);  // set only while a live row is current
         if (bof || eof()) semRegistroAtual();
         if (atualExcluida) registroExcluido();
-        if (atual < 0) {
-            const qint64 chave = chaves[size_t(posicao)];
-            const bool naFaixa = chave >= faixaInicio && chave <= faixaFim;
-            if (!naFaixa || !(fixas || conexao->marcaAtual(marca))) lerAdiante();
-            const auto it = std::lower_bound(lidas.begin(), lidas.end(), chave);
-            if (it == lidas.end() || *it != chave) registroExcluido();  // deleted by someone else
-            atual = (it - lidas.begin()) * largura();
-        }
-        return valores.data() + atual;
+        const qint64 chave = chaves[posicao];
+        const bool naFaixa = chave >= faixaInicio && chave <= faixaFim;
+        if (!naFaixa || !(fixas || conexao->marcaAtual(marca))) lerAdiante();
+        const auto it = std::lower_bound(lidas.begin(), lidas.end(), chave);
+        if (it == lidas.end() || *it != chave) registroExcluido();  // deleted by someone else
+        atual = (it - lidas.begin()) * largura();
+        return size_t(atual);
     }
 
     void mover(qsizetype novaPosicao) {
         modo = Modo::Nenhum;
         if (atualExcluida) {
-            chaves.erase(chaves.begin() + posicao);
+            chaves.erase(posicao);
             atualExcluida = false;
             if (novaPosicao > posicao) --novaPosicao;
         }
@@ -171,7 +173,7 @@ struct Registros::Estado {
             valoresSql.push_back(pendente[i]);
         }
         if (atribuicoes.isEmpty()) return;
-        valoresSql.push_back(chaves[size_t(posicao)]);
+        valoresSql.push_back(chaves[posicao]);
         Comando c(*conexao, QStringLiteral("UPDATE main.%1 SET %2 WHERE rowid = ?")
                                 .arg(identificador(tabela), atribuicoes.join(QStringLiteral(", "))));
         c.ligar(valoresSql);
@@ -199,7 +201,7 @@ struct Registros::Estado {
         const bool estavaNoFim = eof();
         chaves.push_back(sqlite3_last_insert_rowid(conexao->db()));
         // The current row stays the one that was current before AddNew, end of file included.
-        if (estavaNoFim) posicao = qsizetype(chaves.size());
+        if (estavaNoFim) posicao = chaves.size();
     }
 };
 
@@ -230,7 +232,7 @@ std::optional<Origem> origemUnica(Conexao& conexao, const QString& sql) {
 
 // The rowids of the rows a single-table SELECT returns, in its order: the same text with the
 // rowid put in front of its columns.
-std::optional<std::vector<qint64>> chavesDaConsulta(Conexao& conexao, const QString& sql, const QString& tabela) {
+std::optional<Chaves> chavesDaConsulta(Conexao& conexao, const QString& sql, const QString& tabela) {
     const QString resto = sql.trimmed().mid(6);  // after "SELECT"
     for (const QString& linha : {QStringLiteral("rowid"), identificador(tabela) + QStringLiteral(".rowid")}) {
         std::unique_ptr<Comando> c;
@@ -244,9 +246,28 @@ std::optional<std::vector<qint64>> chavesDaConsulta(Conexao& conexao, const QStr
         std::vector<qint64> chaves;
         Comando::Uso uso(*c);
         while (c->proximo()) chaves.push_back(c->inteiro(0));
-        return chaves;
+        return Chaves(std::move(chaves));
     }
     return std::nullopt;
+}
+
+// Every rowid of a table in stored order. Count, first and last come from one statement, so
+// they describe one moment of the file; when they leave no room for gaps they are the keyset.
+Chaves chavesDaTabela(Conexao& conexao, const QString& tabela) {
+    const QString t = identificador(tabela);
+    Comando resumo(conexao, QStringLiteral("SELECT (SELECT count(*) FROM main.%1), (SELECT min(rowid) FROM main.%1), "
+                                           "(SELECT max(rowid) FROM main.%1)").arg(t));
+    {
+        Comando::Uso uso(resumo);
+        resumo.proximo();
+        const qint64 quantas = resumo.inteiro(0), primeira = resumo.inteiro(1), ultima = resumo.inteiro(2);
+        if (quantas == 0 || ultima - primeira + 1 == quantas) return Chaves::faixa(primeira, qsizetype(quantas));
+    }
+    std::vector<qint64> lista;
+    Comando c(conexao, QStringLiteral("SELECT rowid FROM main.%1 ORDER BY rowid").arg(t));
+    Comando::Uso uso(c);
+    while (c.proximo()) lista.push_back(c.inteiro(0));
+    return Chaves(std::move(lista));
 }
 
 }  // namespace
@@ -259,7 +280,7 @@ Registros BancoDados::abrirRegistros(const QString& tabelaOuSelect) {
     e.conexao = conexao_;
 
     static const QRegularExpression select(QStringLiteral(R"(^\s*SELECT\s)"), QRegularExpression::CaseInsensitiveOption);
-    std::optional<std::vector<qint64>> chaves;
+    std::optional<Chaves> chaves;
     if (select.match(tabelaOuSelect).hasMatch()) {
         if (auto origem = origemUnica(conexao, tabelaOuSelect)) {
             chaves = chavesDaConsulta(conexao, tabelaOuSelect, origem->tabela);
@@ -274,10 +295,7 @@ Registros BancoDados::abrirRegistros(const QString& tabelaOuSelect) {
         for (const auto& campo : lerDefinicao(conexao, e.tabela).campos) e.nomes << campo.nome;
         e.colunas = e.nomes;
         try {
-            Comando c(conexao, QStringLiteral("SELECT rowid FROM main.%1 ORDER BY rowid").arg(identificador(e.tabela)));
-            Comando::Uso uso(c);
-            chaves.emplace();
-            while (c.proximo()) chaves->push_back(c.inteiro(0));
+            chaves = chavesDaTabela(conexao, e.tabela);
         } catch (const Erro&) {
             chaves.reset();  // a table without rowids is read as it is now
         }
@@ -296,12 +314,12 @@ Registros BancoDados::abrirRegistros(const QString& tabelaOuSelect) {
         for (int i = 0; i < c.colunas(); ++i) e.nomes << QString::fromUtf8(sqlite3_column_name(c.stmt(), i));
         Comando::Uso uso(c);
         while (c.proximo()) {
-            e.chaves.push_back(qint64(e.chaves.size()));
-            e.lidas.push_back(e.chaves.back());
-            for (int i = 0; i < c.colunas(); ++i) e.valores.push_back(c.valor(i));
+            e.lidas.push_back(qint64(e.lidas.size()));
+            e.valores.acrescentar(c.stmt(), 0, c.colunas());
         }
+        e.chaves = Chaves::faixa(0, qsizetype(e.lidas.size()));
         e.faixaInicio = 0;
-        e.faixaFim = qint64(e.chaves.size()) - 1;
+        e.faixaFim = qint64(e.lidas.size()) - 1;
         e.fixas = true;
         e.tabela.clear();
     }
@@ -358,7 +376,7 @@ Valor Registros::campo(int indice) const {
     Estado& e = estado();
     if (indice < 0 || indice >= e.largura()) campoNaoEncontrado(QString::number(indice));
     if (e.modo != Estado::Modo::Nenhum) return e.pendente[size_t(indice)];
-    return e.linhaAtual()[indice];
+    return e.valores.valor(e.linhaAtual() + size_t(indice));
 }
 
 Valor Registros::campo(const QString& nome) const {
@@ -371,8 +389,9 @@ void Registros::editar() {
     Estado& e = estado();
     e.exigirAtualizavel();
     e.modo = Estado::Modo::Nenhum;
-    const Valor* linha = e.linhaAtual();
-    e.pendente.assign(linha, linha + e.largura());
+    const size_t linha = e.linhaAtual();
+    e.pendente.clear();
+    for (int i = 0; i < e.largura(); ++i) e.pendente.push_back(e.valores.valor(linha + size_t(i)));
     e.alterado.assign(size_t(e.largura()), false);
     e.modo = Estado::Modo::Edicao;
 }
@@ -423,7 +442,7 @@ void Registros::excluir() {
     e.modo = Estado::Modo::Nenhum;
     e.linhaAtual();
     Comando c(*e.conexao, QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?").arg(identificador(e.tabela)));
-    c.ligar(1, e.chaves[size_t(e.posicao)]);
+    c.ligar(1, e.chaves[e.posicao]);
     c.executar();
     if (sqlite3_changes(e.conexao->db()) == 0) registroExcluido();
     e.atualExcluida = true;

@@ -14,7 +14,7 @@ struct Slot {
 };
 
 // Captions as the operators know them, "Só Boletos " with its trailing blank included.
-const std::array<Slot, CaixasDireitos::Slots> Slots{{
+const std::array<Slot, CaixasDireitos::Slots> TabelaSlots{{
     {"Administrativo", {"Acessar", "Alterar"}},
     {"Acadêmico", {"Acessar", "Alterar", "Alterar      tudo"}},
     {"Disciplinas", {"Acessar", "Alterar", "Professor"}},
@@ -51,16 +51,16 @@ constexpr int SlotFinanceiro = 4;
 
 int CaixasDireitos::elementos(int slot) {
     int n = 0;
-    for (const char* c : Slots.at(size_t(slot - 1)).caixas)
+    for (const char* c : TabelaSlots.at(size_t(slot - 1)).caixas)
         n += c ? 1 : 0;
     return n;
 }
 
 QString CaixasDireitos::legenda(int slot, int elemento) {
-    return QString::fromUtf8(Slots.at(size_t(slot - 1)).caixas.at(size_t(elemento)));
+    return QString::fromUtf8(TabelaSlots.at(size_t(slot - 1)).caixas.at(size_t(elemento)));
 }
 
-QString CaixasDireitos::legendaAba(int slot) { return QString::fromUtf8(Slots.at(size_t(slot - 1)).aba); }
+QString CaixasDireitos::legendaAba(int slot) { return QString::fromUtf8(TabelaSlots.at(size_t(slot - 1)).aba); }
 
 bool& CaixasDireitos::caixa(int slot, int elemento) {
     Q_ASSERT(elemento < elementos(slot));

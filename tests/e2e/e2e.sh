@@ -86,6 +86,7 @@ case "$cenario" in
     linha=$(cat "$elovia3/MODULOS.LOG" 2>/dev/null)
     [[ "$linha" =~ ^BIBLIOTECA\.EXE\ [0-9]+\<BRUNO\>0$ ]] || falha "module line was '$linha'"
     terminou || falha "the menu did not end after starting the module"
+    echo "module line: $linha"
     ;;
   codigo-errado)
     iniciar_painel

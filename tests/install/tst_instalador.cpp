@@ -218,8 +218,12 @@ private slots:
 
     void operacoesDaEscolaCopiamOModelo() {
         const QString caminho = demo + "/ESCOLA1/E3BASICO/MSDOS7.MDB";
-        QCOMPARE(tabelasDe(caminho), TabelasOperacoes);
+        // The demo operators bring the installation's hashing key with them.
+        QCOMPARE(tabelasDe(caminho), TabelasOperacoes + QStringList{"SEGURANCA"});
         QCOMPARE(primeirosCampos(caminho, "ENTIDADES"), QStringList({"UNIDADE CENTRO", "UNIDADE NORTE"}));
+        QCOMPARE(primeirosCampos(caminho, "ACESSO", 1), QStringList({"ANA", "BRUNO", "CARLA"}));
+        const QByteArray senha = conteudo(demo + "/ESCOLA1/E3BASICO/SM.DAD");
+        QVERIFY2(senha.startsWith("$argon2id$"), senha.constData());
         QCOMPARE(primeirosCampos(caminho, "CONFIGURACAO").size(), 135);
         QCOMPARE(primeirosCampos(caminho, "PROGRAMAS_E_SECOES", 1),
                  primeirosCampos(demo + "/XMSDOS7.MDB", "PROGRAMAS_E_SECOES", 1));

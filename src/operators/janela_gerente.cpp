@@ -1,0 +1,351 @@
+#include "operators/janela_gerente.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace painel {
+
+namespace {
+
+constexpr int TwipsPorPixel = 15;
+
+int px(int twips) { return twips / TwipsPorPixel; }
+
+QRect lugar(int esquerda, int topo, int largura, int altura) {
+    return QRect(px(esquerda), px(topo), px(largura), px(altura));
+}
+
+template <class Controle>
+Controle* criar(QWidget* pai, const QString& nome, const QRect& onde) {
+    auto* controle = new Controle(pai);
+    controle->setObjectName(nome);
+    controle->setGeometry(onde);
+    return controle;
+}
+
+const QColor CinzaEscuro(64, 64, 64);
+const QColor Amarelo(255, 255, 0);
+
+QFont fonteDasListas() {
+    QFont fonte(QStringLiteral("Courier New"));
+    fonte.setStyleHint(QFont::Monospace);
+    fonte.setPointSizeF(8.25);
+    return fonte;
+}
+
+QFont negrito() {
+    QFont fonte(QStringLiteral("MS Sans Serif"));
+    fonte.setPointSizeF(8.25);
+    fonte.setBold(true);
+    return fonte;
+}
+
+void rotulo(QWidget* pai, const QString& nome, const QString& texto, const QRect& onde, const QColor& fundo,
+            const QColor& frente) {
+    auto* r = criar<QLabel>(pai, nome, onde);
+    r->setText(texto);
+    r->setAlignment(Qt::AlignCenter);
+    r->setFont(negrito());
+    r->setAutoFillBackground(true);
+    QPalette cores = r->palette();
+    cores.setColor(QPalette::Window, fundo);
+    cores.setColor(QPalette::WindowText, frente);
+    r->setPalette(cores);
+}
+
+// The title picture of the menu's artwork when the program carries it; a drawn name otherwise.
+QPixmap logotipo(const QSize& tamanho) {
+    const QString titulo = QStringLiteral(":/painel/titulo.png");
+    if (QFile::exists(titulo))
+        return QPixmap(titulo);
+    QPixmap desenho(tamanho);
+    desenho.fill(QColor(16, 40, 96));
+    QPainter pintor(&desenho);
+    QFont fonte(QStringLiteral("Serif"));
+    fonte.setBold(true);
+    fonte.setPixelSize(tamanho.height() / 2);
+    pintor.setFont(fonte);
+    pintor.setPen(QColor(240, 200, 80));
+    pintor.drawText(desenho.rect(), Qt::AlignCenter, QStringLiteral("ELOVIA"));
+    return desenho;
+}
+
+QString estiloCaixa(bool amarela) {
+    QString estilo = QStringLiteral("QLineEdit { lineedit-password-character: 42;");
+    if (amarela)
+        estilo += QStringLiteral(" background-color: rgb(255, 255, 0);");
+    return estilo + QStringLiteral(" }");
+}
+
+// Boxes on a tab page: 2460 twips from the panel's left edge, which lies a frame's width left of
+// the page, one under another.
+constexpr int EsquerdaDasCaixas = 2460 / TwipsPorPixel - 2;
+constexpr int TopoDasCaixas = 10;
+constexpr int PassoDasCaixas = 22;
+
+}  // namespace
+
+template <class Acao>
+void JanelaGerente::tratar(Acao&& acao) {
+    acao();
+    // A save unloads this window and shows a new one: there is nothing left to show here.
+    if (!logica_.descarregado())
+        repintar();
+}
+
+JanelaGerente::JanelaGerente(Gerente& logica, QWidget* pai)
+    : QDialog(pai, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      logica_(logica) {
+    setObjectName(QStringLiteral("Gerente"));
+    setWindowTitle(QStringLiteral("Gerente de Acessos"));
+    setFixedSize(lugar(0, 0, 9600, 5940).size());
+
+    criarCabecalhos();
+    criarCaixasDeTexto();
+    criarBotoes();
+    criarListas();
+    criarPainelDeDireitos();
+
+    auto* imagem = criar<QLabel>(this, QStringLiteral("Image5"), lugar(3390, 60, 3120, 690));
+    imagem->setScaledContents(true);
+    imagem->setPixmap(logotipo(imagem->size()));
+
+    auto* aviso = criar<QLabel>(this, QStringLiteral("Label2"), lugar(6570, 630, 2910, 225));
+    aviso->setText(QStringLiteral("Aguarde ajuste banco de dados"));
+    aviso->setAlignment(Qt::AlignCenter);
+    aviso->setFont(negrito());
+    aviso->setAutoFillBackground(true);
+    QPalette cores = aviso->palette();
+    cores.setColor(QPalette::Window, QColor(255, 0, 0));
+    cores.setColor(QPalette::WindowText, Amarelo);
+    aviso->setPalette(cores);
+    aviso->hide();
+
+    // Name, code, confirmation, then the buttons; the lists and the panel last.
+    QWidget* ordem[] = {caixas_[0],
+                        caixas_[1],
+                        caixas_[2],
+                        findChild<QPushButton*>(QStringLiteral("Command1_0")),
+                        excluir_,
+                        findChild<QPushButton*>(QStringLiteral("Command2")),
+                        findChild<QPushButton*>(QStringLiteral("Command3_0")),
+                        findChild<QPushButton*>(QStringLiteral("Command3_1")),
+                        findChild<QPushButton*>(QStringLiteral("Command1_1")),
+                        configuracaoAvancada_,
+                        operadores_,
+                        entidades_,
+                        findChild<QTabWidget*>(QStringLiteral("TabDireitos"))};
+    for (size_t i = 1; i < std::size(ordem); ++i)
+        setTabOrder(ordem[i - 1], ordem[i]);
+    caixas_[0]->setFocus();
+
+    logica_.aoDescarregar([this] { done(QDialog::Accepted); });
+}
+
+void JanelaGerente::criarCabecalhos() {
+    const QColor verde(0, 255, 0), ciano(0, 255, 255);
+    rotulo(this, QStringLiteral("Label1_4"), QStringLiteral("Operadores"), lugar(75, 75, 3105, 210), verde, CinzaEscuro);
+    rotulo(this, QStringLiteral("Label1_2"), QStringLiteral("Nome do operador"), lugar(3375, 855, 3105, 210), ciano,
+           CinzaEscuro);
+    rotulo(this, QStringLiteral("Label1_1"), QStringLiteral("Código de Acesso"), lugar(3375, 1380, 3105, 210), ciano,
+           CinzaEscuro);
+    rotulo(this, QStringLiteral("Label1_0"), QStringLiteral("Redigite para confirmar"), lugar(3375, 1920, 3105, 210),
+           ciano, CinzaEscuro);
+    rotulo(this, QStringLiteral("Label1_3"), QStringLiteral("Habilitado para:(somente um)"),
+           lugar(6570, 855, 2850, 210), Amarelo, CinzaEscuro);
+}
+
+void JanelaGerente::criarCaixasDeTexto() {
+    const struct {
+        Gerente::Caixa caixa;
+        const char* nome;
+        int topo;
+        bool senha;
+    } caixas[] = {{Gerente::Caixa::Nome, "Text1", 1080, false},
+                  {Gerente::Caixa::Codigo, "Text2", 1605, true},
+                  {Gerente::Caixa::Confirmacao, "Text3", 2130, true}};
+    for (const auto& c : caixas) {
+        auto* caixa = criar<QLineEdit>(this, QString::fromLatin1(c.nome), lugar(3375, c.topo, 3105, 285));
+        if (c.senha)
+            caixa->setEchoMode(QLineEdit::Password);
+        caixa->setStyleSheet(estiloCaixa(false));
+        caixa->installEventFilter(this);
+        const Gerente::Caixa qual = c.caixa;
+        connect(caixa, &QLineEdit::textEdited, this, [this, qual](const QString& texto) { logica_.digitar(qual, texto); });
+        caixas_[size_t(qual)] = caixa;
+    }
+}
+
+void JanelaGerente::criarBotoes() {
+    const struct {
+        const char* nome;
+        const char* legenda;
+        QRect onde;
+        void (Gerente::*acao)();
+    } botoes[] = {
+        {"Command1_0", "&Novo Operador", lugar(3375, 2430, 3090, 315), &Gerente::novoOperador},
+        {"Command1_2", "&Excluir operador", lugar(7875, 2445, 1515, 315), &Gerente::excluirOperador},
+        {"Command1_1", "&Sair", lugar(8250, 5550, 810, 315), &Gerente::sairDoPrograma},
+        {"Command2", "&Gravar", lugar(660, 5550, 1515, 315), &Gerente::gravar},
+        {"Command3_0", "&Marcar tudo", lugar(5175, 5565, 1515, 315), &Gerente::marcarTudo},
+        {"Command3_1", "&Desmarcar tudo", lugar(2970, 5565, 1515, 315), &Gerente::desmarcarTudo},
+        {"Command3_2", "&Configuração Avançada", lugar(7290, 75, 1515, 525), nullptr},
+    };
+    for (const auto& b : botoes) {
+        auto* botao = criar<QPushButton>(this, QString::fromLatin1(b.nome), b.onde);
+        botao->setText(QString::fromUtf8(b.legenda));
+        // No button is the default one: Enter in a text box presses nothing.
+        botao->setAutoDefault(false);
+        if (b.acao) {
+            const auto acao = b.acao;
+            connect(botao, &QPushButton::clicked, this, [this, acao] { tratar([&] { (logica_.*acao)(); }); });
+        }
+    }
+    excluir_ = findChild<QPushButton*>(QStringLiteral("Command1_2"));
+    configuracaoAvancada_ = findChild<QPushButton*>(QStringLiteral("Command3_2"));
+}
+
+void JanelaGerente::criarListas() {
+    operadores_ = criar<QListWidget>(this, QStringLiteral("List1"), lugar(75, 315, 3120, 5100));
+    entidades_ = criar<QListWidget>(this, QStringLiteral("List2"), lugar(6555, 1095, 2865, 1260));
+    for (QListWidget* lista : {operadores_, entidades_})
+        lista->setFont(fonteDasListas());
+    connect(operadores_, &QListWidget::currentRowChanged, this, [this](int linha) {
+        if (!repintando_ && linha >= 0)
+            tratar([&] { logica_.selecionarOperador(linha); });
+    });
+    connect(entidades_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        if (!repintando_)
+            tratar([&] { logica_.marcarEntidade(entidades_->row(item), item->checkState() == Qt::Checked); });
+    });
+}
+
+void JanelaGerente::criarPainelDeDireitos() {
+    auto* painel = criar<QTabWidget>(this, QStringLiteral("TabDireitos"), lugar(3405, 2910, 6060, 2550));
+    painel->tabBar()->setFont(negrito());
+    painel->setUsesScrollButtons(true);
+    for (int slot = 1; slot <= CaixasDireitos::Slots; ++slot) {
+        auto* pagina = new QWidget(painel);
+        for (int elemento = 0; elemento < CaixasDireitos::elementos(slot); ++elemento) {
+            auto* caixa = criar<QCheckBox>(
+                pagina, QStringLiteral("Check%1_%2").arg(slot).arg(elemento),
+                QRect(EsquerdaDasCaixas, TopoDasCaixas + elemento * PassoDasCaixas,
+                      painel->width() - EsquerdaDasCaixas - 8, PassoDasCaixas));
+            caixa->setText(CaixasDireitos::legenda(slot, elemento));
+            connect(caixa, &QCheckBox::clicked, this, [this, slot, elemento](bool marcada) {
+                tratar([&] { logica_.marcarDireito(slot, elemento, marcada); });
+            });
+            direitos_[{slot, elemento}] = caixa;
+        }
+        painel->addTab(pagina, CaixasDireitos::legendaAba(slot));
+    }
+    painel->addTab(new QWidget(painel), QStringLiteral("Vago"));
+    // The auditing slot's "Excluir" is kept and saved, never shown.
+    direitos_[{11, 1}]->hide();
+}
+
+void JanelaGerente::reject() {}
+
+void JanelaGerente::closeEvent(QCloseEvent* evento) { evento->ignore(); }
+
+void JanelaGerente::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    if (ativada_)
+        return;
+    ativada_ = true;
+    if (QScreen* tela = screen())
+        move(tela->availableGeometry().center() - rect().center());
+    tratar([&] { logica_.ativar(); });
+}
+
+// Focus that leaves the window for a message box or another window comes back to the same box:
+// that is no change of focus for the logic.
+bool JanelaGerente::eventFilter(QObject* objeto, QEvent* evento) {
+    const bool entrou = evento->type() == QEvent::FocusIn;
+    if ((entrou || evento->type() == QEvent::FocusOut) && !repintando_) {
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+        const bool outraJanela = motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason;
+        for (size_t i = 0; i < caixas_.size(); ++i) {
+            if (objeto != caixas_[i])
+                continue;
+            const auto caixa = static_cast<Gerente::Caixa>(i);
+            if (entrou)
+                tratar([&] { logica_.entrar(caixa); });
+            else if (!outraJanela)
+                tratar([&] { logica_.sair(caixa); });
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void JanelaGerente::repintar() {
+    repintando_ = true;
+
+    for (size_t i = 0; i < caixas_.size(); ++i) {
+        const Gerente::CaixaTexto& estado = logica_.caixa(static_cast<Gerente::Caixa>(i));
+        QLineEdit* caixa = caixas_[i];
+        if (caixa->text() != estado.texto)
+            caixa->setText(estado.texto);
+        caixa->setEnabled(estado.habilitada);
+        const QString estilo = estiloCaixa(estado.amarela);
+        if (caixa->styleSheet() != estilo)
+            caixa->setStyleSheet(estilo);
+    }
+
+    QStringList listados;
+    for (int i = 0; i < operadores_->count(); ++i)
+        listados << operadores_->item(i)->text();
+    if (listados != logica_.operadores()) {
+        operadores_->clear();
+        operadores_->addItems(logica_.operadores());
+    }
+    operadores_->setCurrentRow(logica_.operadorSelecionado());
+    if (logica_.operadorSelecionado() < 0)
+        operadores_->clearSelection();
+
+    const auto& entidades = logica_.entidades();
+    bool mesmas = entidades_->count() == int(entidades.size());
+    for (int i = 0; mesmas && i < entidades_->count(); ++i)
+        mesmas = entidades_->item(i)->text() == entidades[size_t(i)].nome;
+    if (!mesmas) {
+        entidades_->clear();
+        for (const auto& e : entidades) {
+            auto* item = new QListWidgetItem(e.nome, entidades_);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        }
+    }
+    for (int i = 0; i < entidades_->count(); ++i)
+        entidades_->item(i)->setCheckState(entidades[size_t(i)].marcada ? Qt::Checked : Qt::Unchecked);
+
+    for (const auto& [posicao, caixa] : direitos_)
+        caixa->setChecked(logica_.direitos().marcada(posicao.first, posicao.second));
+
+    excluir_->setEnabled(logica_.excluirHabilitado());
+    configuracaoAvancada_->setEnabled(logica_.configuracaoAvancadaHabilitada());
+
+    if (const auto foco = logica_.foco()) {
+        QLineEdit* caixa = caixas_[size_t(*foco)];
+        if (focusWidget() != caixa)
+            caixa->setFocus(Qt::OtherFocusReason);
+    }
+
+    repintando_ = false;
+}
+
+void mostrarGerente(Estado& estado, Plataforma& plataforma) {
+    Gerente logica(estado, plataforma);
+    JanelaGerente janela(logica);
+    janela.exec();
+}
+
+}  // namespace painel

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "access/chave_codigos.h"
+#include "data/banco_dados.h"
+#include "operators/gerente.h"
+#include "platform/caminhos.h"
+#include "plataforma_teste.h"
+#include "startup/estado.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+
+namespace painel::teste {
+
+using Campos = std::map<QString, Valor>;
+
+// Table ACESSO as the installation makes it.
+inline DefinicaoTabela tabelaAcesso() {
+    DefinicaoTabela tabela{QStringLiteral("ACESSO"), false, {}};
+    tabela.campos.push_back({QStringLiteral("ID"), TipoCampo::Longo, 4, AtributoAutoIncremento});
+    tabela.campos.push_back({QStringLiteral("OPERADOR"), TipoCampo::Texto, 50});
+    tabela.campos.push_back({QStringLiteral("ACESSO"), TipoCampo::Texto, 255, 0, true});
+    for (int slot = 1; slot <= 13; ++slot) {
+        tabela.campos.push_back({QStringLiteral("PROGRAMA%1").arg(slot), TipoCampo::Longo, 4});
+        tabela.campos.push_back({QStringLiteral("ALTERAR%1").arg(slot), TipoCampo::Longo, 4});
+    }
+    tabela.campos.push_back({QStringLiteral("ALTERAR20"), TipoCampo::Texto, 50, 0, true});
+    return tabela;
+}
+
+// An operations database on drive C: mapped into a temporary folder, with table ACESSO and the
+// given entities (in SEQUENCIA order, stored in reverse so that the order has to come from the
+// query). Codes are hashed at the minimum cost.
+struct InstalacaoGerente {
+    QTemporaryDir pasta;
+    Estado estado;
+    PlataformaTeste plataforma;
+
+    explicit InstalacaoGerente(const QStringList& entidades = {}) {
+        qputenv("PAINEL_ARGON2_RAPIDO", "1");
+        caminhos::definirUnidades(QStringLiteral("C=") + pasta.path());
+        QDir(pasta.path()).mkpath(QStringLiteral("ELOVIA3/ESCOLA/E3BASICO"));
+        estado.CaminhoBase = QStringLiteral("C:\\");
+        estado.PastaEscola = QStringLiteral("ESCOLA");
+        estado.ConfigInicio[14] = QStringLiteral("ESCOLA");
+        plataforma.programa = QStringLiteral("C:\\ELOVIA3");
+        estado.BancoOperacoes = BancoDados::criar(estado.caminhoOperacoes());
+        banco().criarTabela(tabelaAcesso());
+        banco().criarTabela({QStringLiteral("ENTIDADES"), false,
+                             {{QStringLiteral("NOMES"), TipoCampo::Texto, 50},
+                              {QStringLiteral("SEQUENCIA"), TipoCampo::Longo, 4}}});
+        for (qsizetype i = entidades.size() - 1; i >= 0; --i)
+            banco().executar(QStringLiteral("INSERT INTO ENTIDADES (NOMES, SEQUENCIA) VALUES (?, ?)"),
+                             {Valor(entidades[i]), Valor(int(i + 1))});
+    }
+
+    BancoDados& banco() { return *estado.BancoOperacoes; }
+
+    // Adds an operator; fields left out of `campos` stay Null.
+    void operador(const QString& nome, const QString& codigo, const Campos& campos = {}) {
+        Registros tabela = banco().abrirRegistros(QStringLiteral("ACESSO"));
+        tabela.adicionarNovo();
+        tabela.definir(QStringLiteral("OPERADOR"), Valor(nome));
+        tabela.definir(QStringLiteral("ACESSO"),
+                       Valor(codigo.isEmpty() ? QStringLiteral("") : ChaveCodigos::lerOuCriar(banco()).resumir(codigo)));
+        for (const auto& [campo, valor] : campos)
+            tabela.definir(campo, valor);
+        tabela.atualizar();
+    }
+
+    // Every rights field 0, as a manager-made record has them.
+    static Campos semDireitos() {
+        Campos campos;
+        for (int n = 1; n <= 13; ++n) {
+            campos[QStringLiteral("PROGRAMA%1").arg(n)] = Valor(0);
+            campos[QStringLiteral("ALTERAR%1").arg(n)] = Valor(0);
+        }
+        return campos;
+    }
+
+    // Opens the shared record set as the start-up does, and the manager over it, activated.
+    std::unique_ptr<Gerente> abrirGerente() {
+        estado.TabelaOperadores = banco().abrirRegistros(QStringLiteral("ACESSO"));
+        auto gerente = std::make_unique<Gerente>(estado, plataforma);
+        gerente->ativar();
+        return gerente;
+    }
+
+    // The stored rows, read through a connection of their own as another workstation would.
+    std::vector<Campos> linhas() {
+        BancoDados outro = BancoDados::abrir(estado.caminhoOperacoes());
+        Registros tabela = outro.abrirRegistros(QStringLiteral("ACESSO"));
+        std::vector<Campos> resultado;
+        if (tabela.quantidade() > 0)
+            tabela.moverPrimeiro();
+        for (; !tabela.eof(); tabela.moverProximo()) {
+            Campos linha;
+            for (int i = 0; i < tabela.numeroCampos(); ++i)
+                linha[tabela.nomeCampo(i)] = tabela.campo(i);
+            resultado.push_back(linha);
+        }
+        return resultado;
+    }
+
+    Campos linha(const QString& nome) {
+        for (const Campos& l : linhas())
+            if (l.at(QStringLiteral("OPERADOR")).texto() == nome)
+                return l;
+        return {};
+    }
+};
+
+// Selects the operator listed under `nome`.
+inline void selecionar(Gerente& gerente, const QString& nome) {
+    gerente.selecionarOperador(int(gerente.operadores().indexOf(nome)));
+}
+
+}  // namespace painel::teste
