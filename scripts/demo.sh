@@ -23,6 +23,7 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 echo "demo: no display here; running the program on a virtual display (Xvfb)."
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 tela=:57
 Xvfb "$tela" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
@@ -30,7 +31,15 @@ trap 'kill "$programa_pid" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true
 sleep 1
 DISPLAY=$tela "$programa" &
 programa_pid=$!
-sleep 4
+# The first start on a computer shows the colour notice before the menu: answer it as a person would.
+for _ in $(seq 100); do
+  if aviso=$(DISPLAY=$tela xdotool search --onlyvisible --name '^Corvana Sistemas$' 2>/dev/null | head -n 1) && [ -n "$aviso" ]; then
+    DISPLAY=$tela xdotool windowfocus --sync "$aviso" key Return 2>/dev/null || true
+  fi
+  DISPLAY=$tela xdotool search --onlyvisible --name '^PAINEL$' >/dev/null 2>&1 && break
+  sleep 0.1
+done
+sleep 2
 imagem="$raiz/demo/painel.png"
 DISPLAY=$tela "$raiz/build/dev/app/painel-captura" "$imagem"
 echo "demo: screenshot of the running program saved to $imagem"

@@ -152,6 +152,13 @@ private slots:
                                  "ORDER BY name"),
                  (QStringList{"DESPESAS_LOG", "DESPESAS_VALOR"}));
         QCOMPARE(coluna(t.banco, "SELECT count(*) FROM LOG"), QStringList{"8"});  // 4 rows before, 4 after
+
+        // Rowids without gaps that do not start at 1 still number from 1.
+        t.banco.executar(QStringLiteral("CREATE TABLE DENSA (X TEXT(1));"
+                                        "INSERT INTO DENSA (rowid, X) VALUES (6, 'b'), (5, 'a'), (7, 'c')"));
+        t.banco.acrescentarCampo("DENSA", {"ID", TipoCampo::Longo, 4, AtributoAutoIncremento, false});
+        t.banco.executar(QStringLiteral("INSERT INTO DENSA (X) VALUES ('d')"));
+        QCOMPARE(coluna(t.banco, "SELECT X || ID FROM DENSA"), (QStringList{"a1", "b2", "c3", "d4"}));
     }
 
     void acrescentarRecusas() {
