@@ -2,6 +2,7 @@
 #include "access/conversao_codigos.h"
 #include "access/janela_acesso.h"
 #include "menu/janela_painel.h"
+#include "operators/janela_gerente.h"
 #include "platform/plataforma_qt.h"
 #include "startup/estado.h"
 #include "startup/inicio.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     Estado estado;
     plataforma.registrarFormulario(QStringLiteral("PAINEL"), [&] { mostrarPainel(estado, plataforma); });
     plataforma.registrarFormulario(QStringLiteral("ACESSO"), [&] { mostrarAcesso(estado, plataforma); });
+    plataforma.registrarFormulario(QStringLiteral("Gerente"), [&] { mostrarGerente(estado, plataforma); });
 
     Inicio inicio(estado, plataforma);
     // Codes kept in the old reversible form become hashes at the first start that sees them.

@@ -32,5 +32,15 @@ int main(int argc, char** argv) {
         return segundos([&] { cru.executar("CREATE TABLE T2 AS SELECT * FROM T"); });
     };
     comparar("append counter", camada, base, 1.5);
+    // The floor of numbering in place under a rollback journal: every page is journaled and most
+    // pages split as each row grows by one value.
+    const auto noLugar = [&] {
+        copiaNova();
+        Cru cru(trabalho);
+        return segundos([&] {
+            cru.executar("BEGIN IMMEDIATE; ALTER TABLE T ADD COLUMN ID COUNTER; UPDATE T SET ID = rowid; COMMIT");
+        });
+    };
+    comparar("append counter against bare ALTER TABLE + UPDATE", camada, noLugar, 1.5);
     return 0;
 }

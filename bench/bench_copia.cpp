@@ -23,9 +23,9 @@ int main(int argc, char** argv) {
         destinoVazio();
         return segundos([&] { banco.copiarTabela(QStringLiteral("T"), destino); });
     };
+    Cru cru(origem);  // long-lived, as the layer's connection is
     const auto base = [&] {
         destinoVazio();
-        Cru cru(origem);
         return segundos([&] {
             sqlite3_stmt* anexar = nullptr;
             sqlite3_prepare_v2(cru.db, "ATTACH ? AS destino", -1, &anexar, nullptr);

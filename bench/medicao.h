@@ -55,13 +55,13 @@ inline void comparar(const char* nome, const std::function<double()>& camada, co
 }
 
 // A bare SQLite connection for the baselines, opened as the layer opens its own (rollback journal,
-// no per-call locking).
+// 64 MiB page cache, no per-call locking).
 struct Cru {
     sqlite3* db = nullptr;
     explicit Cru(const QString& caminho) {
         sqlite3_open_v2(caminho.toUtf8().constData(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-        executar("PRAGMA journal_mode = DELETE");
+        executar("PRAGMA journal_mode = DELETE; PRAGMA cache_size = -65536");
     }
     ~Cru() { sqlite3_close(db); }
     Cru(const Cru&) = delete;

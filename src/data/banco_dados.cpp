@@ -24,8 +24,8 @@ QString descricaoNaoEncontrado(const QString& logico) {
 std::shared_ptr<Conexao> conectar(const QString& logico, const QString& host, int modo) {
     sqlite3* db = nullptr;
     // A connection serves one thread at a time, so SQLite need not lock it on every call.
-    const int rc = sqlite3_open_v2(QFile::encodeName(host).constData(), &db, modo | SQLITE_OPEN_NOMUTEX, nullptr);
-    auto conexao = std::make_shared<Conexao>(logico, host, db);
+    const int rc = sqlite3_open_v2(host.toUtf8().constData(), &db, modo | SQLITE_OPEN_NOMUTEX, nullptr);
+    auto conexao = std::make_shared<Conexao>(logico, db);
     if (rc != SQLITE_OK) conexao->falhar(rc);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, int(esperaBloqueio.count()));

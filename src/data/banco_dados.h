@@ -35,9 +35,11 @@ struct DefinicaoTabela {
 class Registros;
 class Conexao;
 
-// One database file, opened shared and read-write. All failures raise painel::Erro with the old
-// engine's numbers: 3024 missing file, 3343 not a database of ours (an Access file is named as
-// such), 3078 missing table, 3265 missing field, 3191 field exists, 3218 locked, 3315 empty text.
+// One database file, opened shared and read-write with a rollback journal (never WAL: the folder
+// may be a network share) and a 10-second busy timeout. All failures raise painel::Erro with the
+// old engine's numbers: 3024 missing file, 3343 not a database of ours (an Access file is named as
+// such), 3078 missing table, 3265 missing field, 3191 field exists, 3218 locked, 3315 empty text,
+// 3420 once closed.
 class BancoDados {
 public:
     static BancoDados abrir(const QString& caminhoLogico);
@@ -58,7 +60,8 @@ public:
     // Runs one statement with bound values (`?` placeholders); never splice outside text into SQL.
     void executar(const QString& sql, const std::vector<Valor>& valores);
 
-    // A record set over a table name or a SELECT text, rows in stored order.
+    // A record set over a table name or a SELECT text, rows in stored order (a table's in rowid
+    // order, a SELECT's in its own order). 3078 when a table is missing.
     Registros abrirRegistros(const QString& tabelaOuSelect);
 
     // Table definitions, system tables included, in the order the engine keeps them.
@@ -66,16 +69,24 @@ public:
     DefinicaoTabela tabela(const QString& nome) const;  // 3078 when missing
     bool existeTabela(const QString& nome) const;
 
-    // Creates a table from field definitions (installation tool, table adjustment).
+    // Creates a table from field definitions (installation tool, table adjustment); 3010 when it
+    // exists, 3191 for a repeated field name.
     void criarTabela(const DefinicaoTabela& definicao);
-    // AllowZeroLength; 3259 on a field that is not a text, 3251 on a system table.
+    // AllowZeroLength (false for new fields, as in the old engine); 3259 on a field that is not a
+    // text, 3251 on a system table. Writes only when the value changes: callers set it on every
+    // field at every start; wrap such a walk in a Transacao to commit it once.
     void permitirVazio(const QString& tabela, const QString& campo, bool permite);
-    // Appends a field. With AtributoAutoIncremento on a long, the existing rows are numbered 1..n
-    // in stored order and every new row gets the next number. 3078 / 3191 on failure.
+    // Appends a field, all or nothing. With AtributoAutoIncremento on a long, the existing rows are
+    // numbered 1..n in stored order and every row inserted later, through a record set or plain
+    // SQL, gets the next number. 3078 / 3191 / 3251 on failure.
     void acrescentarCampo(const QString& tabela, const DefinicaoCampo& campo);
-    // Copies table `tabela` with its definition and rows into the database file `arquivoDestino`.
+    // Copies table `tabela` with its definition (declared types, AllowZeroLength, counters) and
+    // rows into the existing database file `arquivoDestino`, all or nothing. 3010 when the target
+    // has the table, 3024 when the file is missing, 3343 when it is no database of ours. Indexes
+    // and triggers other than the counters' stay behind, as with the old engine's copy.
     void copiarTabela(const QString& tabela, const QString& arquivoDestino);
 
+    // BEGIN IMMEDIATE: two workstations writing at once take turns through the busy timeout.
     void iniciarTransacao();
     void confirmarTransacao();
     void desfazerTransacao();
@@ -103,7 +114,11 @@ private:
 };
 
 // An updatable record set in stored order: the set of rows is taken when it opens, field values
-// are read from the file when a row becomes current, so another workstation's change is seen.
+// are read from the file when a row becomes current, so another workstation's change is seen
+// (a change of another program at most `Conexao::intervaloVerificacao` late). A SELECT whose rows
+// are not rows of one table (aggregates, DISTINCT, compound queries) and a system table are
+// read-only: 3027 on any change. A row deleted by someone else, or by Delete until the set
+// moves, raises 3167.
 class Registros {
 public:
     Registros();  // not open: every operation raises 3420 ("object invalid")

@@ -2,6 +2,7 @@
 
 #include "data/valor.h"
 
+#include <QByteArray>
 #include <string>
 #include <vector>
 
@@ -14,20 +15,41 @@ namespace painel {
 // once, as a bare loop over the rows would.
 class BlocoLinhas {
 public:
-    void limpar();
+    void limpar() {
+        celulas_.clear();
+        bytes_.clear();
+    }
     // Appends the row the statement stands on, columns [primeira, primeira + quantas).
     void acrescentar(sqlite3_stmt* stmt, int primeira, int quantas);
-    Valor valor(size_t celula) const;
+
+    // Inline: a record-set walk asks for it once per field.
+    Valor valor(size_t celula) const {
+        const Celula& c = celulas_[celula];
+        switch (c.tipo) {
+        case Tipo::Inteiro:
+            return Valor(c.inteiro);
+        case Tipo::Real:
+            return Valor(c.real);
+        case Tipo::Texto:
+            return Valor(QString::fromUtf8(bytes_.data() + c.inicio, c.tamanho));
+        case Tipo::Binario:
+            return Valor::deVariante(QByteArray(bytes_.data() + c.inicio, c.tamanho));
+        case Tipo::Nulo:
+            break;
+        }
+        return {};
+    }
 
 private:
+    enum class Tipo : unsigned char { Nulo, Inteiro, Real, Texto, Binario };
     struct Celula {
-        int tipo;  // SQLite's storage class
+        Tipo tipo = Tipo::Nulo;
+        int tamanho = 0;
         union {
-            qint64 inteiro;
+            qint64 inteiro = 0;
             double real;
             size_t inicio;  // texts and blobs, in bytes_
         };
-        int tamanho = 0;
     };
     std::vector<Celula> celulas_;
     std::string bytes_;

@@ -35,8 +35,7 @@ int contarConfirmacao(void*) {
 
 }  // namespace
 
-Conexao::Conexao(const QString& caminhoLogico, const QString& caminhoHost, sqlite3* db)
-    : caminhoLogico_(caminhoLogico), caminhoHost_(caminhoHost), db_(db) {
+Conexao::Conexao(const QString& caminhoLogico, sqlite3* db) : caminhoLogico_(caminhoLogico), db_(db) {
     sqlite3_commit_hook(db_, contarConfirmacao, nullptr);
 }
 
@@ -63,9 +62,9 @@ void Conexao::executar(const QString& sql) {
     if (rc != SQLITE_OK) falhar(rc);
 }
 
-void Conexao::falhar(int codigoSqlite, const QString& contexto) const {
+void Conexao::falhar(int codigoSqlite) const {
     const QString arquivo = caminhoLogico_;
-    const QString detalhe = contexto.isEmpty() && db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : contexto;
+    const QString detalhe = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString();
     switch (codigoSqlite & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -81,6 +80,10 @@ void Conexao::falhar(int codigoSqlite, const QString& contexto) const {
     case SQLITE_CANTOPEN:
         throw Erro(erros::BancoNaoAbre, QStringLiteral("Não foi possível abrir o arquivo '%1'.").arg(arquivo));
     default:
+        if (detalhe.startsWith(QLatin1String("table ")) && detalhe.endsWith(QLatin1String(" already exists"))) {
+            const QString tabela = detalhe.mid(6, detalhe.size() - 6 - 15);
+            throw Erro(erros::TabelaJaExiste, QStringLiteral("A tabela %1 já existe.").arg(tabela));
+        }
         if (detalhe.startsWith(QLatin1String("no such table: ")))
             throw Erro(erros::TabelaNaoEncontrada, QStringLiteral("Tabela ou consulta de entrada '%1' não encontrada.")
                                                        .arg(detalhe.mid(15)));
@@ -177,23 +180,6 @@ void Comando::reiniciar() {
 
 int Comando::colunas() const { return sqlite3_column_count(stmt_); }
 
-Valor Comando::valor(int coluna) const {
-    switch (sqlite3_column_type(stmt_, coluna)) {
-    case SQLITE_INTEGER:
-        return Valor(qint64(sqlite3_column_int64(stmt_, coluna)));
-    case SQLITE_FLOAT:
-        return Valor(sqlite3_column_double(stmt_, coluna));
-    case SQLITE_TEXT:
-        return Valor(texto(coluna));
-    case SQLITE_BLOB: {
-        const auto* dados = static_cast<const char*>(sqlite3_column_blob(stmt_, coluna));
-        return Valor::deVariante(QByteArray(dados, sqlite3_column_bytes(stmt_, coluna)));
-    }
-    default:
-        return {};
-    }
-}
-
 qint64 Comando::inteiro(int coluna) const { return sqlite3_column_int64(stmt_, coluna); }
 
 QString Comando::texto(int coluna) const {
@@ -203,9 +189,11 @@ QString Comando::texto(int coluna) const {
 
 bool Comando::nulo(int coluna) const { return sqlite3_column_type(stmt_, coluna) == SQLITE_NULL; }
 
-TransacaoInterna::TransacaoInterna(Conexao& conexao)
+TransacaoInterna::TransacaoInterna(Conexao& conexao, Inicio inicio)
     : conexao_(conexao), aninhada_((conexao.exigirAberta(), sqlite3_get_autocommit(conexao.db()) == 0)) {
-    conexao_.executar(aninhada_ ? QStringLiteral("SAVEPOINT painel_interna") : QStringLiteral("BEGIN IMMEDIATE"));
+    conexao_.executar(aninhada_                     ? QStringLiteral("SAVEPOINT painel_interna")
+                      : inicio == Inicio::Imediato ? QStringLiteral("BEGIN IMMEDIATE")
+                                                   : QStringLiteral("BEGIN"));
 }
 
 TransacaoInterna::~TransacaoInterna() {

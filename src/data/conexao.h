@@ -16,7 +16,7 @@ namespace painel {
 // through it, so that every SQLite failure becomes the old engine's error number in one place.
 class Conexao {
 public:
-    Conexao(const QString& caminhoLogico, const QString& caminhoHost, sqlite3* db);
+    Conexao(const QString& caminhoLogico, sqlite3* db);
     ~Conexao();
     Conexao(const Conexao&) = delete;
     Conexao& operator=(const Conexao&) = delete;
@@ -25,13 +25,12 @@ public:
     bool aberta() const { return db_ != nullptr; }
     void fechar();
     const QString& caminhoLogico() const { return caminhoLogico_; }
-    const QString& caminhoHost() const { return caminhoHost_; }
     // 3420 once the database has been closed under a record set.
     void exigirAberta() const;
 
     // Runs one or more statements without results.
     void executar(const QString& sql);
-    [[noreturn]] void falhar(int codigoSqlite, const QString& contexto = {}) const;
+    [[noreturn]] void falhar(int codigoSqlite) const;
 
     // A stamp of what this connection can see: it changes with every committed write of this
     // process, every change of this connection and, checked at most every `intervaloVerificacao`,
@@ -41,7 +40,6 @@ public:
         std::uint64_t geracaoProcesso = 0;
         std::int64_t mudancasProprias = 0;
         std::int64_t versaoArquivo = 0;
-        bool operator==(const Marca&) const = default;
     };
     Marca marca() const;
     bool marcaAtual(const Marca& m) const;
@@ -51,7 +49,6 @@ private:
     std::int64_t versaoArquivo() const;
 
     QString caminhoLogico_;
-    QString caminhoHost_;
     sqlite3* db_ = nullptr;
     mutable sqlite3_stmt* versao_ = nullptr;
     mutable std::int64_t verificadoEm_ = 0;  // milliseconds of a monotonic clock
@@ -74,7 +71,6 @@ public:
     void reiniciar();
 
     int colunas() const;
-    Valor valor(int coluna) const;
     qint64 inteiro(int coluna) const;
     QString texto(int coluna) const;
     bool nulo(int coluna) const;
@@ -98,10 +94,13 @@ private:
 };
 
 // A write that must be all or nothing: BEGIN IMMEDIATE when no transaction is open (two writers
-// take turns through the busy timeout), a savepoint inside the caller's transaction.
+// take turns through the busy timeout), a savepoint inside the caller's transaction. A deferred
+// transaction locks only what its statements write; its first statement must then be a write, so
+// that the busy timeout still applies to taking the lock.
 class TransacaoInterna {
 public:
-    explicit TransacaoInterna(Conexao& conexao);
+    enum class Inicio { Imediato, Adiado };
+    explicit TransacaoInterna(Conexao& conexao, Inicio inicio = Inicio::Imediato);
     ~TransacaoInterna();
     TransacaoInterna(const TransacaoInterna&) = delete;
     TransacaoInterna& operator=(const TransacaoInterna&) = delete;

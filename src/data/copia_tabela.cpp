@@ -88,7 +88,6 @@ void BancoDados::copiarTabela(const QString& tabela, const QString& arquivoDesti
     }
 
     Anexo anexo(conexao, arquivoDestino);
-    TransacaoInterna transacao(conexao);
     {
         Comando existe(conexao, QStringLiteral("SELECT 1 FROM %1.sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE")
                                     .arg(Destino));
@@ -97,6 +96,9 @@ void BancoDados::copiarTabela(const QString& tabela, const QString& arquivoDesti
         if (existe.proximo())
             throw Erro(erros::TabelaJaExiste, QStringLiteral("A tabela '%1' já existe.").arg(nome));
     }
+    // Deferred, with the target's CREATE TABLE first: the source may be a read-only template,
+    // and only the target needs the write lock.
+    TransacaoInterna transacao(conexao, TransacaoInterna::Inicio::Adiado);
     const QString alvo = Destino + QLatin1Char('.') + identificador(nome);
     conexao.executar(QStringLiteral("CREATE TABLE %1 %2").arg(alvo, definicaoSemNome(sqlTabela)));
     // The plain form lets SQLite copy the stored records as they are, in stored order.

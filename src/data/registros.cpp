@@ -18,7 +18,7 @@ namespace {
 
 // Rows read in one statement. A chunk covers a rowid range at most `folgaFaixa` times its size,
 // so that sparse keysets do not drag whole tables along.
-constexpr qsizetype linhasPorLeitura = 1024;
+constexpr qsizetype linhasPorLeitura = 4096;
 constexpr qint64 folgaFaixa = 4;
 
 [[noreturn]] void semRegistroAtual() {
@@ -33,6 +33,9 @@ constexpr qint64 folgaFaixa = 4;
 [[noreturn]] void somenteLeitura() {
     throw Erro(erros::BancoSomenteLeitura,
                QStringLiteral("Não é possível atualizar. O banco de dados ou o objeto é somente leitura."));
+}
+[[noreturn]] void objetoInvalido() {
+    throw Erro(erros::ObjetoInvalido, QStringLiteral("Objeto inválido ou não mais definido."));
 }
 [[noreturn]] void campoNaoEncontrado(const QString& nome) {
     throw Erro(erros::CampoNaoEncontrado, QStringLiteral("Item não encontrado nesta coleção: '%1'.").arg(nome));
@@ -98,9 +101,12 @@ struct Registros::Estado {
         if (!leitura) {
             QStringList lista{QStringLiteral("rowid")};
             for (const QString& c : colunas) lista << identificador(c);
-            leitura = std::make_unique<Comando>(*conexao, QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid BETWEEN ? AND ? ORDER BY rowid")
-                                                              .arg(lista.join(QStringLiteral(", ")), identificador(tabela)));
+            leitura = std::make_unique<Comando>(
+                *conexao, QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid BETWEEN ? AND ? ORDER BY rowid")
+                              .arg(lista.join(QStringLiteral(", ")), identificador(tabela)));
         }
+        faixaInicio = 1;  // nothing counts as read until the whole chunk is
+        faixaFim = 0;
         marca = conexao->marca();  // before reading: a commit in between shows up as a change
         lidas.clear();
         valores.limpar();
@@ -333,8 +339,7 @@ Registros& Registros::operator=(Registros&&) noexcept = default;
 Registros::~Registros() = default;
 
 Registros::Estado& Registros::estado() const {
-    if (!e_ || !e_->conexao->aberta())
-        throw Erro(erros::ObjetoInvalido, QStringLiteral("Objeto inválido ou não mais definido."));
+    if (!e_ || !e_->conexao->aberta()) objetoInvalido();
     return *e_;
 }
 

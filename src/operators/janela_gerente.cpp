@@ -199,7 +199,8 @@ void JanelaGerente::criarBotoes() {
         {"Command2", "&Gravar", lugar(660, 5550, 1515, 315), &Gerente::gravar},
         {"Command3_0", "&Marcar tudo", lugar(5175, 5565, 1515, 315), &Gerente::marcarTudo},
         {"Command3_1", "&Desmarcar tudo", lugar(2970, 5565, 1515, 315), &Gerente::desmarcarTudo},
-        {"Command3_2", "&Configuração Avançada", lugar(7290, 75, 1515, 525), nullptr},
+        // Too narrow for its caption on one line: it wraps at the blank, as it always did.
+        {"Command3_2", "&Configuração\nAvançada", lugar(7290, 75, 1515, 525), nullptr},
     };
     for (const auto& b : botoes) {
         auto* botao = criar<QPushButton>(this, QString::fromLatin1(b.nome), b.onde);
