@@ -8,23 +8,35 @@ rodadas=${RODADAS:-9}
 trabalho=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$trabalho"' EXIT
 
-tela=:77
-Xvfb "$tela" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-export DISPLAY=$tela QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$trabalho
-sleep 1
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$trabalho/tela" >/dev/null 2>&1 &
+for _ in $(seq 100); do [ -s "$trabalho/tela" ] && break; sleep 0.05; done
+[ -s "$trabalho/tela" ] || { echo "Xvfb could not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$trabalho/tela")" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$trabalho
 export ELOVIA_UNIDADES="C=$trabalho/c"
 mkdir -p "$trabalho/c/ELOVIA"
 "$build/app/painel-instalar" --demo "$trabalho/c" >/dev/null
 printf '1    ' > "$trabalho/c/ELOVIA/VIDEOP.DAD"
 # The first start upgrades the demo databases; measure the starts of every day after it.
 medir() {  # program title -> "seconds rss_kib"
-  local inicio fim pid rss
+  local inicio fim pid rss eventos
+  # One X connection made before the program starts watches for its window to be mapped: polling
+  # with new connections while the program connects makes its connection fail now and then.
+  eventos="$trabalho/eventos"
+  : > "$eventos"
+  stdbuf -oL xev -root -event substructure > "$eventos" 2>/dev/null &
+  local xev=$!
+  sleep 0.3
   inicio=$(date +%s.%N)
-  "$1" >/dev/null 2>&1 &
+  "$1" >/dev/null 2>>"$trabalho/erros.log" &
   pid=$!
-  # xdotool's own --sync polls twice a second; poll finer so the figure is not rounded to it.
-  until xdotool search --onlyvisible --name "^$2\$" >/dev/null 2>&1; do sleep 0.005; done
+  for _ in $(seq 5000); do
+    grep -q MapNotify "$eventos" && break
+    kill -0 "$pid" 2>/dev/null || { echo "$1 ended before showing its window:" >&2; tail -n 5 "$trabalho/erros.log" >&2; exit 1; }
+    sleep 0.002
+  done
   fim=$(date +%s.%N)
+  kill "$xev"; wait "$xev" 2>/dev/null || true
+  xdotool search --sync --onlyvisible --name "^$2\$" >/dev/null
   sleep 0.5
   rss=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")
   kill "$pid"; wait "$pid" 2>/dev/null || true

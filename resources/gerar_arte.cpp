@@ -514,7 +514,7 @@ void icone(QImage& imagem) {
 
 bool gravar(const QImage& imagem, const QDir& pasta, const QString& nome) {
     const QString caminho = pasta.filePath(nome);
-    if (imagem.save(caminho, "PNG"))
+    if (imagem.save(caminho))
         return true;
     std::fprintf(stderr, "painel-gerar-arte: cannot write %s\n", qPrintable(caminho));
     return false;
@@ -545,7 +545,9 @@ int main(int argc, char** argv) {
     imagemIcone.fill(Qt::transparent);
     icone(imagemIcone);
 
-    const bool ok = gravar(imagemFundo, pasta, QStringLiteral("fundo.png"))
+    // The background is the largest picture and is decoded at every start: an uncompressed bitmap
+    // reads several times faster than a PNG.
+    const bool ok = gravar(imagemFundo, pasta, QStringLiteral("fundo.bmp"))
                     && gravar(imagemTitulo.convertToFormat(QImage::Format_RGB32), pasta, QStringLiteral("titulo.png"))
                     && gravar(imagemIcone, pasta, QStringLiteral("icone.png"));
     return ok ? 0 : 1;

@@ -24,11 +24,13 @@ fi
 
 echo "demo: no display here; running the program on a virtual display (Xvfb)."
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-tela=:57
-Xvfb "$tela" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+numero=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numero" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill "$programa_pid" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EXIT
-sleep 1
+trap 'kill "${programa_pid:-}" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -f "$numero"' EXIT
+for _ in $(seq 100); do [ -s "$numero" ] && break; sleep 0.05; done
+[ -s "$numero" ] || { echo "demo: Xvfb could not start" >&2; exit 1; }
+tela=":$(cat "$numero")"
 DISPLAY=$tela "$programa" &
 programa_pid=$!
 # The first start on a computer shows the colour notice before the menu: answer it as a person would.

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -29,11 +30,13 @@ QRect lugar(int esquerda, int topo, int largura, int altura) {
     return {px(esquerda), px(topo), px(largura), px(altura)};
 }
 
-// The form was drawn with Windows fonts at 96 dpi. The family is asked for by its name, and the
-// host's sans face stands in when it is missing; the size is kept in pixels so that text keeps its
-// size against the controls, which are placed in pixels too.
+// The form was drawn with Windows fonts at 96 dpi. The family is asked for by its name, with the
+// sans face that the installation script brings as the next choice (naming it saves the font
+// system a costly search for a stand-in at every start); the size is kept in pixels so that text
+// keeps its size against the controls, which are placed in pixels too.
 QFont fonte(const QString& familia, double pontos, bool negrito, bool italico = false) {
-    QFont f(familia);
+    QFont f;
+    f.setFamilies({familia, QStringLiteral("DejaVu Sans")});
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(qRound(pontos * 96 / 72));
     f.setBold(negrito);
@@ -62,19 +65,21 @@ void pintarFundo(QWidget* controle, const QColor& cor) {
 }
 
 // A caption with its access key underlined, as the old labels showed it ("&&" is a plain '&').
-QString legendaComAcesso(const QString& legenda) {
-    QString html;
-    for (qsizetype i = 0; i < legenda.size(); ++i) {
-        if (legenda[i] == u'&' && i + 1 < legenda.size()) {
-            ++i;
-            html += legenda[i] == u'&' ? QStringLiteral("&amp;")
-                                       : QStringLiteral("<u>%1</u>").arg(QString(legenda[i]).toHtmlEscaped());
-        } else {
-            html += QString(legenda[i]).toHtmlEscaped();
-        }
+// It paints the mnemonic itself: a rich-text label per caption cost more than the rest of the
+// window at every start.
+class LegendaComAcesso : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return fontMetrics().size(Qt::TextShowMnemonic, text()); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter pintor(this);
+        pintor.setPen(palette().color(QPalette::WindowText));
+        pintor.drawText(rect(), int(alignment()) | Qt::TextShowMnemonic, text());
     }
-    return html;
-}
+};
 
 // The letter of a caption's access key, upper-cased; a null character when it has none.
 QChar letraDeAcesso(const QString& legenda) {
@@ -142,7 +147,7 @@ JanelaPainel::JanelaPainel(LogicaPainel& logica, QWidget* pai)
 
 void JanelaPainel::criarControles() {
     // Creation order is stacking order: the background first, behind everything.
-    figura(this, QStringLiteral("Image6"), lugar(60, 180, 9510, 6945), QStringLiteral(":/painel/fundo.png"));
+    figura(this, QStringLiteral("Image6"), lugar(60, 180, 9510, 6945), QStringLiteral(":/painel/fundo.bmp"));
     figura(this, QStringLiteral("Image1"), lugar(150, -15, 9285, 435), QStringLiteral(":/painel/titulo.png"));
 
     const QColor amarelo(255, 255, 0);
@@ -169,12 +174,12 @@ void JanelaPainel::criarControles() {
 
     const QFont fonteLegenda = fonte(QStringLiteral("Arial"), 9.75, true, true);
     for (const EntradaMenu& entrada : tabelaModulos()) {
-        QLabel* legenda =
-            rotulo(this, QStringLiteral("Label1_%1").arg(entrada.indice),
-                   QRect(QPoint(px(entrada.lugarLegenda.x()), px(entrada.lugarLegenda.y())), QSize()),
-                   fonteLegenda, entrada.cor);
-        legenda->setTextFormat(Qt::RichText);
-        legenda->setText(legendaComAcesso(entrada.legenda));
+        QLabel* legenda = new LegendaComAcesso(entrada.legenda, this);
+        legenda->setObjectName(QStringLiteral("Label1_%1").arg(entrada.indice));
+        legenda->move(px(entrada.lugarLegenda.x()), px(entrada.lugarLegenda.y()));
+        legenda->setFont(fonteLegenda);
+        legenda->setTextFormat(Qt::PlainText);
+        pintarTexto(legenda, entrada.cor);
         if (entrada.tamanhoLegenda.isEmpty()) {
             legenda->adjustSize();
         } else {

@@ -20,15 +20,12 @@ encerrar() {
 }
 trap encerrar EXIT
 
-# A display number nobody uses: one per scenario, so tests may run side by side.
-for n in $(seq 90 140); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { tela=":$n"; break; }
-done
-Xvfb "$tela" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts connections.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$trabalho/tela" >/dev/null 2>&1 &
 pids+=($!)
-export DISPLAY=$tela
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getmouselocation >/dev/null 2>&1 || { echo "SKIP: Xvfb could not start on $tela"; exit 77; }
+for _ in $(seq 100); do [ -s "$trabalho/tela" ] && break; sleep 0.05; done
+[ -s "$trabalho/tela" ] || { echo "SKIP: Xvfb could not start"; exit 77; }
+export DISPLAY=":$(cat "$trabalho/tela")"
 
 export ELOVIA_UNIDADES="C=$trabalho/c"
 export PAINEL_ARGON2_RAPIDO=1
