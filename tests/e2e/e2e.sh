@@ -115,6 +115,37 @@ case "$cenario" in
     terminou || falha "the program did not end after the maintenance code"
     [ "$(cat "$trabalho/c/ELOVIA/SERVICO.DAD")" = "48 " ] || falha "SERVICO.DAD holds '$(cat "$trabalho/c/ELOVIA/SERVICO.DAD")'"
     ;;
+  gerente)
+    iniciar_painel
+    teclar alt+a
+    janela "$login" >/dev/null || falha "the login did not open"
+    digitar mestre                    # the demo master password
+    teclar Return
+    janela "Gerente de Acessos" >/dev/null || falha "the master password did not open the manager"
+    digitar DIANA
+    teclar Tab
+    digitar 4444
+    teclar Tab
+    digitar 4444
+    teclar Tab
+    teclar alt+m                      # Marcar tudo
+    teclar alt+g                      # Gravar: the manager closes and opens again
+    sleep 0.5
+    janela "Gerente de Acessos" >/dev/null || falha "the manager did not open again after the save"
+    teclar alt+s                      # Sair ends the program
+    terminou || falha "Sair did not end the program"
+
+    iniciar_painel
+    teclar alt+b                      # Biblioteca
+    janela "$login" >/dev/null || falha "the login did not open on the second start"
+    digitar 4444
+    teclar Return
+    for _ in $(seq 100); do [ -s "$elovia3/MODULOS.LOG" ] && break; sleep 0.1; done
+    linha=$(cat "$elovia3/MODULOS.LOG" 2>/dev/null)
+    [[ "$linha" =~ ^BIBLIOTECA\.EXE\ [0-9]+\<DIANA\>1$ ]] || falha "module line was '$linha'"
+    terminou || falha "the menu did not end after starting the module"
+    echo "module line: $linha"
+    ;;
   *) falha "unknown scenario" ;;
 esac
 echo "ok: $cenario"
