@@ -75,7 +75,10 @@ bool Acesso::localizarOperador(const QString& digitado, const ChaveCodigos& chav
     if (operadores.quantidade() > 0)
         operadores.moverPrimeiro();
     for (; !operadores.eof(); operadores.moverProximo()) {
-        if (resumo::iguais(operadores.campo(QStringLiteral("ACESSO")).texto().trimmed(), resumoDigitado))
+        // A row that another workstation deleted meanwhile is nobody's code: the search goes on.
+        QString armazenado;
+        passo([&] { armazenado = operadores.campo(QStringLiteral("ACESSO")).texto().trimmed(); });
+        if (resumo::iguais(armazenado, resumoDigitado))
             return true;
     }
     return false;

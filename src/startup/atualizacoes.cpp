@@ -11,9 +11,12 @@ namespace painel {
 
 void PermitirVazios(const Estado& estado) {
     BancoDados banco = BancoDados::abrir(estado.caminhoOperacoes());
+    // One commit for the whole walk rather than one per field.
+    Transacao transacao(banco);
     for (const DefinicaoTabela& tabela : banco.tabelas())
         for (const DefinicaoCampo& campo : tabela.campos)
             passo([&] { banco.permitirVazio(tabela.nome, campo.nome, true); });
+    transacao.confirmar();
 }
 
 bool CriarCampoID(const QString& tabela, const QString& campo, const QString& caminho) {

@@ -1,5 +1,6 @@
 #include "startup/instalacao.h"
 
+#include "platform/erro.h"
 #include "platform/ini.h"
 
 #include <iterator>
@@ -90,21 +91,27 @@ DadosInstalacao DadosInstalacao::ler(const QString& arquivo) {
 }
 
 void DadosInstalacao::gravar(const QString& arquivo) const {
+    // The settings routine only reports a failed write; the installation must not look complete
+    // with a settings file that is not all there.
+    auto gravarChave = [&](const QString& secao, const QString& chave, const QString& valor) {
+        if (!GravarIni(secao, chave, valor, arquivo))
+            throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Não foi possível gravar %1.").arg(arquivo));
+    };
     for (const ModuloInstalado& m : modulos())
-        GravarIni(Modulos, m.chave, m.executavel, arquivo);
+        gravarChave(Modulos, m.chave, m.executavel);
 
-    GravarIni(Download, QStringLiteral("Endereco"), enderecoDownload, arquivo);
+    gravarChave(Download, QStringLiteral("Endereco"), enderecoDownload);
 
-    GravarIni(Servico, QStringLiteral("Desligar"), codigoManutencaoDesligar, arquivo);
+    gravarChave(Servico, QStringLiteral("Desligar"), codigoManutencaoDesligar);
     for (int i = 0; i < int(codigosManutencaoLigar.size()); ++i)
-        GravarIni(Servico, chaveLigar(i), QString::number(codigosManutencaoLigar[i]), arquivo);
-    GravarIni(Servico, QStringLiteral("Transporte"), codigoTransporte, arquivo);
-    GravarIni(Servico, QStringLiteral("TransporteRede"), codigosTransporteRede.join(QLatin1Char(',')), arquivo);
+        gravarChave(Servico, chaveLigar(i), QString::number(codigosManutencaoLigar[i]));
+    gravarChave(Servico, QStringLiteral("Transporte"), codigoTransporte);
+    gravarChave(Servico, QStringLiteral("TransporteRede"), codigosTransporteRede.join(QLatin1Char(',')));
 
-    GravarIni(Banner, QStringLiteral("Inicial"), bannerInicial, arquivo);
-    GravarIni(Banner, QStringLiteral("Fixo"), bannerFixo, arquivo);
+    gravarChave(Banner, QStringLiteral("Inicial"), bannerInicial);
+    gravarChave(Banner, QStringLiteral("Fixo"), bannerFixo);
 
-    GravarIni(Tarefas, QStringLiteral("Arquivo"), arquivoTarefas, arquivo);
+    gravarChave(Tarefas, QStringLiteral("Arquivo"), arquivoTarefas);
 }
 
 }  // namespace painel

@@ -52,7 +52,7 @@ struct DadosInstalacao {
 
     // Reads `arquivo` (a logical path); missing keys keep their defaults.
     static DadosInstalacao ler(const QString& arquivo);
-    // Writes every value to `arquivo`.
+    // Writes every value to `arquivo`; raises painel::Erro (75) when the file cannot be written.
     void gravar(const QString& arquivo) const;
 };
 

@@ -168,6 +168,24 @@ private slots:
         QCOMPARE(inst.estado.CampoPrograma, QStringLiteral("PROGRAMA") + slot);
     }
 
+    void operadorExcluidoPorOutroMicroNaoInterrompeABusca() {
+        InstalacaoAcesso inst;
+        inst.operador(QStringLiteral("ANA"), QStringLiteral("1111"), comId({{QStringLiteral("PROGRAMA3"), Valor(1)}}, 1));
+        inst.operador(QStringLiteral("BIA"), QStringLiteral("2222"), comId({{QStringLiteral("PROGRAMA3"), Valor(1)}}, 2));
+        inst.operador(QStringLiteral("CIDA"), QStringLiteral("3333"),
+                      comId({{QStringLiteral("PROGRAMA3"), Valor(1)}, {QStringLiteral("ALTERAR3"), Valor(0)}}, 3));
+        inst.abrirTabela();
+        // Another workstation deletes BIA after this one opened the operator table.
+        BancoDados::abrir(inst.estado.caminhoOperacoes()).executar(QStringLiteral("DELETE FROM ACESSO WHERE ID = 2"));
+        QTest::qWait(30);
+        escolherModulo(inst.estado);
+        Acesso acesso(inst.estado, inst.plataforma);
+
+        QVERIFY_THROWS_EXCEPTION(ProgramaEncerrado, acesso.ok(QStringLiteral("3333")));
+        QCOMPARE(inst.plataforma.processos.size(), size_t(1));
+        QCOMPARE(inst.plataforma.processos[0].argumento, QStringLiteral("3<CIDA>0"));
+    }
+
     void entidadeAparadaNoFim() {
         InstalacaoAcesso inst;
         inst.operador(QStringLiteral("MARIA"), QStringLiteral("1111"),
