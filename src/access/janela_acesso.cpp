@@ -1,6 +1,7 @@
 #include "access/janela_acesso.h"
 
 #include "access/acesso.h"
+#include "platform/twips.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,12 +12,7 @@ namespace painel {
 
 namespace {
 
-constexpr int TwipsPorPixel = 15;
-
-QRect emPixels(int esquerda, int topo, int largura, int altura) {
-    return QRect(esquerda / TwipsPorPixel, topo / TwipsPorPixel, largura / TwipsPorPixel,
-                 altura / TwipsPorPixel);
-}
+using twips::lugar;
 
 template <class Controle>
 Controle* criar(QWidget* pai, const char* nome, const QRect& lugar) {
@@ -33,9 +29,9 @@ JanelaAcesso::JanelaAcesso(Acesso& logica, QWidget* pai)
       logica_(logica) {
     setObjectName(QStringLiteral("ACESSO"));
     setWindowTitle(QStringLiteral("Corvana Sistemas de Computadores Ltda."));
-    setFixedSize(emPixels(0, 0, 3900, 1695).size());
+    setFixedSize(lugar(0, 0, 3900, 1695).size());
 
-    auto* titulo = criar<QLabel>(this, "Label1", emPixels(105, 120, 3735, 555));
+    auto* titulo = criar<QLabel>(this, "Label1", lugar(105, 120, 3735, 555));
     titulo->setText(QStringLiteral("Código de Acesso"));
     titulo->setAlignment(Qt::AlignCenter);
     titulo->setFrameShape(QFrame::Box);
@@ -47,19 +43,19 @@ JanelaAcesso::JanelaAcesso(Acesso& logica, QWidget* pai)
     QFont fonte(QStringLiteral("MS Sans Serif"), 18, QFont::Bold);
     titulo->setFont(fonte);
 
-    codigo_ = criar<QLineEdit>(this, "Text2", emPixels(360, 780, 3225, 285));
+    codigo_ = criar<QLineEdit>(this, "Text2", lugar(360, 780, 3225, 285));
     codigo_->setEchoMode(QLineEdit::Password);
     codigo_->setAlignment(Qt::AlignCenter);
     codigo_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"
                                           "QLineEdit:focus { background-color: rgb(255, 255, 0); }"));
 
-    auto* botaoOk = criar<QPushButton>(this, "Command1", emPixels(120, 1260, 1845, 420));
+    auto* botaoOk = criar<QPushButton>(this, "Command1", lugar(120, 1260, 1845, 420));
     botaoOk->setText(QStringLiteral("&Ok"));
     botaoOk->setDefault(true);
-    auto* botaoSair = criar<QPushButton>(this, "Command2", emPixels(1965, 1260, 1845, 420));
+    auto* botaoSair = criar<QPushButton>(this, "Command2", lugar(1965, 1260, 1845, 420));
     botaoSair->setText(QStringLiteral("&Sair"));
 
-    auto* lista = criar<QListWidget>(this, "List1", emPixels(180, 1740, 3615, 2790));
+    auto* lista = criar<QListWidget>(this, "List1", lugar(180, 1740, 3615, 2790));
     lista->hide();
 
     setTabOrder(codigo_, botaoOk);

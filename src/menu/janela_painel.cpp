@@ -1,6 +1,7 @@
 #include "menu/janela_painel.h"
 
 #include "menu/logica_painel.h"
+#include "platform/twips.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -20,15 +21,8 @@ namespace painel {
 
 namespace {
 
-constexpr int TwipsPorPixel = 15;
-
-int px(int twips) {
-    return twips / TwipsPorPixel;
-}
-
-QRect lugar(int esquerda, int topo, int largura, int altura) {
-    return {px(esquerda), px(topo), px(largura), px(altura)};
-}
+using twips::lugar;
+using twips::px;
 
 // The form was drawn with Windows fonts at 96 dpi. The family is asked for by its name, with the
 // sans face that the installation script brings as the next choice (naming it saves the font

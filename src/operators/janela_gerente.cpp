@@ -1,4 +1,5 @@
 #include "operators/janela_gerente.h"
+#include "platform/twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,13 +18,8 @@ namespace painel {
 
 namespace {
 
-constexpr int TwipsPorPixel = 15;
-
-int px(int twips) { return twips / TwipsPorPixel; }
-
-QRect lugar(int esquerda, int topo, int largura, int altura) {
-    return QRect(px(esquerda), px(topo), px(largura), px(altura));
-}
+using twips::lugar;
+using twips::px;
 
 template <class Controle>
 Controle* criar(QWidget* pai, const QString& nome, const QRect& onde) {
@@ -89,7 +85,7 @@ QString estiloCaixa(bool amarela) {
 
 // Boxes on a tab page: 2460 twips from the panel's left edge, which lies a frame's width left of
 // the page, one under another.
-constexpr int EsquerdaDasCaixas = 2460 / TwipsPorPixel - 2;
+constexpr int EsquerdaDasCaixas = 2460 / twips::PorPixel - 2;
 constexpr int TopoDasCaixas = 10;
 constexpr int PassoDasCaixas = 22;
 

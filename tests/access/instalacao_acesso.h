@@ -5,6 +5,7 @@
 #include "data/banco_dados.h"
 #include "platform/caminhos.h"
 #include "plataforma_teste.h"
+#include "tabela_acesso.h"
 #include "startup/estado.h"
 
 #include <QDir>
@@ -12,21 +13,6 @@
 #include <map>
 
 namespace painel::teste {
-
-// Table ACESSO as the installation's template makes it, slots 1 to 13 and the entity; its ID is a
-// plain number so that tests choose it, Null included.
-inline DefinicaoTabela tabelaAcesso() {
-    DefinicaoTabela tabela{QStringLiteral("ACESSO"), false, {}};
-    tabela.campos.push_back({QStringLiteral("ID"), TipoCampo::Longo, 4});
-    tabela.campos.push_back({QStringLiteral("OPERADOR"), TipoCampo::Texto, 50, 0, true});
-    tabela.campos.push_back({QStringLiteral("ACESSO"), TipoCampo::Texto, 255, 0, true});
-    for (int slot = 1; slot <= 13; ++slot) {
-        tabela.campos.push_back({QStringLiteral("PROGRAMA%1").arg(slot), TipoCampo::Longo, 4});
-        tabela.campos.push_back({QStringLiteral("ALTERAR%1").arg(slot), TipoCampo::Longo, 4});
-    }
-    tabela.campos.push_back({QStringLiteral("ALTERAR20"), TipoCampo::Texto, 50, 0, true});
-    return tabela;
-}
 
 // A school installation on drive C: mapped into a temporary folder: the local folder C:\ELOVIA,
 // the school folder ESCOLA with its operations database holding an empty table ACESSO, and the
@@ -47,7 +33,7 @@ struct InstalacaoAcesso {
         estado.ConfigInicio[14] = QStringLiteral("ESCOLA");
         plataforma.programa = QStringLiteral("C:\\ELOVIA3");
         estado.BancoOperacoes = BancoDados::criar(estado.caminhoOperacoes());
-        DefinicaoTabela tabela = tabelaAcesso();
+        DefinicaoTabela tabela = tabelaAcesso(false);
         if (ajustarTabela)
             ajustarTabela(tabela);
         estado.BancoOperacoes->criarTabela(tabela);

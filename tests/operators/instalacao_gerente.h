@@ -5,6 +5,7 @@
 #include "operators/gerente.h"
 #include "platform/caminhos.h"
 #include "plataforma_teste.h"
+#include "tabela_acesso.h"
 #include "startup/estado.h"
 
 #include <QDir>
@@ -15,20 +16,6 @@
 namespace painel::teste {
 
 using Campos = std::map<QString, Valor>;
-
-// Table ACESSO as the installation makes it.
-inline DefinicaoTabela tabelaAcesso() {
-    DefinicaoTabela tabela{QStringLiteral("ACESSO"), false, {}};
-    tabela.campos.push_back({QStringLiteral("ID"), TipoCampo::Longo, 4, AtributoAutoIncremento});
-    tabela.campos.push_back({QStringLiteral("OPERADOR"), TipoCampo::Texto, 50});
-    tabela.campos.push_back({QStringLiteral("ACESSO"), TipoCampo::Texto, 255, 0, true});
-    for (int slot = 1; slot <= 13; ++slot) {
-        tabela.campos.push_back({QStringLiteral("PROGRAMA%1").arg(slot), TipoCampo::Longo, 4});
-        tabela.campos.push_back({QStringLiteral("ALTERAR%1").arg(slot), TipoCampo::Longo, 4});
-    }
-    tabela.campos.push_back({QStringLiteral("ALTERAR20"), TipoCampo::Texto, 50, 0, true});
-    return tabela;
-}
 
 // An operations database on drive C: mapped into a temporary folder, with table ACESSO and the
 // given entities (in SEQUENCIA order, stored in reverse so that the order has to come from the
