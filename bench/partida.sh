@@ -17,7 +17,7 @@ mkdir -p "$trabalho/c/ELOVIA"
 "$build/app/painel-instalar" --demo "$trabalho/c" >/dev/null
 printf '1    ' > "$trabalho/c/ELOVIA/VIDEOP.DAD"
 # The first start upgrades the demo databases; measure the starts of every day after it.
-medir() {  # program title -> "seconds rss_kib"
+medir() {  # title program [argument] -> "seconds rss_kib"
   local inicio fim pid rss eventos
   # One X connection made before the program starts watches for its window to be mapped: polling
   # with new connections while the program connects makes its connection fail now and then.
@@ -27,30 +27,34 @@ medir() {  # program title -> "seconds rss_kib"
   local xev=$!
   sleep 0.3
   inicio=$(date +%s.%N)
-  "$1" >/dev/null 2>>"$trabalho/erros.log" &
+  "${@:2}" >/dev/null 2>>"$trabalho/erros.log" &
   pid=$!
   for _ in $(seq 5000); do
     grep -q MapNotify "$eventos" && break
-    kill -0 "$pid" 2>/dev/null || { echo "$1 ended before showing its window:" >&2; tail -n 5 "$trabalho/erros.log" >&2; exit 1; }
+    kill -0 "$pid" 2>/dev/null || { echo "$2 ended before showing its window:" >&2; tail -n 5 "$trabalho/erros.log" >&2; exit 1; }
     sleep 0.002
   done
   fim=$(date +%s.%N)
   kill "$xev"; wait "$xev" 2>/dev/null || true
-  xdotool search --sync --onlyvisible --name "^$2\$" >/dev/null
+  xdotool search --sync --onlyvisible --name "^$1\$" >/dev/null
   sleep 0.5
   rss=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")
   kill "$pid"; wait "$pid" 2>/dev/null || true
   echo "$(echo "$fim - $inicio" | bc -l) $rss"
 }
-medir "$trabalho/c/ELOVIA3/painel" PAINEL >/dev/null
+medir PAINEL "$trabalho/c/ELOVIA3/painel" >/dev/null
 mediana() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
-: > "$trabalho/menu"; : > "$trabalho/vazia"
+: > "$trabalho/menu"; : > "$trabalho/vazia"; : > "$trabalho/texto"
 for _ in $(seq "$rodadas"); do
-  medir "$trabalho/c/ELOVIA3/painel" PAINEL >> "$trabalho/menu"
-  medir "$build/bench/bench_janela_vazia" VAZIA >> "$trabalho/vazia"
+  medir PAINEL "$trabalho/c/ELOVIA3/painel" >> "$trabalho/menu"
+  medir VAZIA "$build/bench/bench_janela_vazia" >> "$trabalho/vazia"
+  medir VAZIA "$build/bench/bench_janela_vazia" texto >> "$trabalho/texto"
 done
 tm=$(cut -d' ' -f1 "$trabalho/menu" | mediana); tv=$(cut -d' ' -f1 "$trabalho/vazia" | mediana)
 mm=$(cut -d' ' -f2 "$trabalho/menu" | mediana); mv=$(cut -d' ' -f2 "$trabalho/vazia" | mediana)
 printf 'start to menu on screen: %.2fx (menu %.3f s, bare window %.3f s; target <= 1.3x)\n' \
   "$(echo "$tm / $tv" | bc -l)" "$tm" "$tv"
+tt=$(cut -d' ' -f1 "$trabalho/texto" | mediana)
+printf 'start to menu on screen, against a bare window with one line of text: %.2fx (bare window %.3f s)\n' \
+  "$(echo "$tm / $tt" | bc -l)" "$tt"
 printf 'resident memory: %.2fx (menu %d KiB, bare window %d KiB)\n' "$(echo "$mm / $mv" | bc -l)" "$mm" "$mv"

@@ -96,12 +96,15 @@ std::optional<QByteArray> conteudoDe(const QString& host) {
 
 }  // namespace
 
-QString LerIni(const QString& secao, const QString& chave, const QString& arquivo) {
+ArquivoIni::ArquivoIni(const QString& arquivo) {
     const QString host = falha_arquivo::hostOuVazio(arquivo);
     const auto conteudo = host.isEmpty() ? std::nullopt : conteudoDe(host);
-    if (!conteudo)
-        return {};
-    const QList<Linha> linhas = dividirLinhas(*conteudo);
+    if (conteudo)
+        conteudo_ = *conteudo;
+}
+
+QString ArquivoIni::ler(const QString& secao, const QString& chave) const {
+    const QList<Linha> linhas = dividirLinhas(conteudo_);
     const qsizetype cabecalho = inicioSecao(linhas, secao);
     if (cabecalho < 0)
         return {};
@@ -112,6 +115,10 @@ QString LerIni(const QString& secao, const QString& chave, const QString& arquiv
             return semAspas(par->valor).left(tamanhoMaximoValor);
     }
     return {};
+}
+
+QString LerIni(const QString& secao, const QString& chave, const QString& arquivo) {
+    return ArquivoIni(arquivo).ler(secao, chave);
 }
 
 bool GravarIni(const QString& secao, const QString& chave, const QString& valor, const QString& arquivo) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace painel {
@@ -8,6 +9,16 @@ namespace painel {
 // a missing file, section or key reads as ""; blanks around keys and values are dropped, and so are
 // quotes around a whole value ("x" or 'x'); values are cut to 254 characters. Files are cp1252.
 QString LerIni(const QString& secao, const QString& chave, const QString& arquivo);
+// A settings file read once, for callers that read many keys of it; `ler` answers as LerIni does.
+class ArquivoIni {
+public:
+    explicit ArquivoIni(const QString& arquivo);
+    QString ler(const QString& secao, const QString& chave) const;
+
+private:
+    QByteArray conteudo_;
+};
+
 // Creates the file, section or key as needed and keeps the rest of the file as it was.
 // The file is written whole or not at all. Like the Windows routine it raises nothing: a failure
 // (missing folder, unmapped drive, no permission, full disk) only answers false.

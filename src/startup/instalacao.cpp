@@ -16,23 +16,23 @@ const QString Banner = QStringLiteral("BANNER");
 const QString Tarefas = QStringLiteral("TAREFAS");
 
 // The settings routine cannot tell a missing key from an empty one; both keep the default.
-void lerTexto(QString& valor, const QString& secao, const QString& chave, const QString& arquivo) {
-    const QString lido = LerIni(secao, chave, arquivo);
+void lerTexto(QString& valor, const QString& secao, const QString& chave, const ArquivoIni& arquivo) {
+    const QString lido = arquivo.ler(secao, chave);
     if (!lido.isEmpty())
         valor = lido;
 }
 
 // A service code that is not a whole number would make the code unusable; the default stays.
-void lerNumero(int& valor, const QString& secao, const QString& chave, const QString& arquivo) {
+void lerNumero(int& valor, const QString& secao, const QString& chave, const ArquivoIni& arquivo) {
     bool ok = false;
-    const int lido = LerIni(secao, chave, arquivo).trimmed().toInt(&ok);
+    const int lido = arquivo.ler(secao, chave).trimmed().toInt(&ok);
     if (ok)
         valor = lido;
 }
 
-void lerLista(QStringList& valor, const QString& secao, const QString& chave, const QString& arquivo) {
+void lerLista(QStringList& valor, const QString& secao, const QString& chave, const ArquivoIni& arquivo) {
     QStringList lidos;
-    for (const QString& parte : LerIni(secao, chave, arquivo).split(QLatin1Char(',')))
+    for (const QString& parte : arquivo.ler(secao, chave).split(QLatin1Char(',')))
         if (!parte.trimmed().isEmpty())
             lidos << parte.trimmed();
     if (!lidos.isEmpty())
@@ -70,7 +70,9 @@ std::array<ModuloInstalado, 11> DadosInstalacao::modulos() const {
     return lista;
 }
 
-DadosInstalacao DadosInstalacao::ler(const QString& arquivo) {
+DadosInstalacao DadosInstalacao::ler(const QString& caminho) {
+    // Read once: the start-up reads every key of it.
+    const ArquivoIni arquivo(caminho);
     DadosInstalacao d;
     for (const ChaveModulo& m : ChavesModulos)
         lerTexto(d.*m.membro, Modulos, QLatin1String(m.chave), arquivo);
