@@ -12,7 +12,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -107,11 +107,11 @@ QString PlataformaQt::pastaPrograma() const {
 }
 
 QString PlataformaQt::arquivoTrava() {
-    const QString usuario = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
-    // Both names come from outside: nothing in them may act as a path separator.
-    static const QRegularExpression proibidos(QStringLiteral("[^A-Za-z0-9._-]"));
-    const QString nome = QStringLiteral("%1-%2.trava").arg(QCoreApplication::applicationName(), usuario);
-    return QDir::tempPath() + u'/' + QString(nome).replace(proibidos, QStringLiteral("_"));
+    // The user's own runtime folder: no other user can make or hold a lock there.
+    QString pasta = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (pasta.isEmpty())
+        pasta = QDir::tempPath();
+    return pasta + u'/' + QCoreApplication::applicationName() + QStringLiteral(".trava");
 }
 
 bool PlataformaQt::outraCopiaEmExecucao() {

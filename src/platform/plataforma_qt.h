@@ -34,7 +34,7 @@ public:
     // Takes a per-user lock held until the program ends; true when another live copy holds it.
     bool outraCopiaEmExecucao() override;
 
-    // The lock's file: named after the program and the user, in the temporary folder.
+    // The lock's file: named after the program, in the user's runtime folder.
     static QString arquivoTrava();
 
 private:

@@ -29,6 +29,10 @@ export DISPLAY=":$(cat "$trabalho/tela")"
 
 export ELOVIA_UNIDADES="C=$trabalho/c"
 export PAINEL_ARGON2_RAPIDO=1
+# A runtime folder of its own, so that scenarios running side by side do not share the lock that
+# keeps a second copy of the program from starting.
+export XDG_RUNTIME_DIR="$trabalho/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 export PAINEL_MODULO_DEMO_SEGUNDOS=2
 export QT_QPA_PLATFORM=xcb
 mkdir -p "$trabalho/c"

@@ -61,12 +61,20 @@ private slots:
         QVERIFY(!depoisDaPrimeira.outraCopiaEmExecucao());
     }
 
-    void arquivoTravaNaoLevaSeparadores() {
-        qputenv("USER", "../fulano/x");
+    void travaNaPastaDoUsuario() {
+        QTemporaryDir pasta;
+        QVERIFY(pasta.isValid());
+        QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray antes = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", pasta.path().toLocal8Bit());
         const QString arquivo = PlataformaQt::arquivoTrava();
-        qunsetenv("USER");
-        QCOMPARE(QFileInfo(arquivo).path(), QDir::tempPath());
-        QVERIFY(arquivo.contains(QStringLiteral(".._fulano_x")));
+        {
+            PlataformaQt primeira;
+            QVERIFY(!primeira.outraCopiaEmExecucao());
+            QVERIFY(QFile::exists(pasta.filePath(QFileInfo(arquivo).fileName())));
+        }
+        qputenv("XDG_RUNTIME_DIR", antes);
+        QCOMPARE(QFileInfo(arquivo).path(), pasta.path());
     }
 
     void iniciarProcessoSemShellComUmArgumento() {
