@@ -1,15 +1,13 @@
 // A write that fails half-way must leave the file as it was. The failure is made with a file-size
 // limit, which also stops root (permissions would not).
 #include "platform/arquivos.h"
-#include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/ini.h"
 #include "platform/registro_fixo.h"
 #include "platform/texto.h"
+#include "unidade_teste.h"
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -50,23 +48,12 @@ private:
 class TesteEscritaFalha : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> raiz;
-
-    QByteArray bytesDe(const QString& nome) const {
-        QFile f(raiz->filePath(nome));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-    }
-    void gravarBytes(const QString& nome, const QByteArray& bytes) const {
-        QFile f(raiz->filePath(nome));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
+    std::unique_ptr<teste::UnidadeTeste> unidade;
 
 private slots:
     void init() {
-        raiz = std::make_unique<QTemporaryDir>();
-        QVERIFY(raiz->isValid());
-        caminhos::definirUnidades(QStringLiteral("C=") + raiz->path());
+        unidade = std::make_unique<teste::UnidadeTeste>();
+        QVERIFY(unidade->valida());
     }
 
     void falhaDeixaOConteudoAntigo_data() {
@@ -92,8 +79,8 @@ private slots:
 #else
         QFETCH(std::function<void()>, gravar);
         QFETCH(bool, lanca);
-        gravarBytes(QStringLiteral("alvo"), conteudoAntigo);
-        gravarBytes(QStringLiteral("fonte"), QByteArray(2 * limite, 'f'));
+        unidade->gravarBytes(QStringLiteral("alvo"), conteudoAntigo);
+        unidade->gravarBytes(QStringLiteral("fonte"), QByteArray(2 * limite, 'f'));
         bool lancou = false;
         {
             LimiteDeTamanho limiteAtivo;
@@ -107,8 +94,8 @@ private slots:
             }
         }
         QCOMPARE(lancou, lanca);
-        QCOMPARE(bytesDe(QStringLiteral("alvo")), conteudoAntigo);
-        QCOMPARE(QDir(raiz->path()).entryList(QDir::Files).filter(QStringLiteral("alvo")),
+        QCOMPARE(unidade->bytesDe(QStringLiteral("alvo")), conteudoAntigo);
+        QCOMPARE(QDir(unidade->caminho(QString())).entryList(QDir::Files).filter(QStringLiteral("alvo")),
                  QStringList{QStringLiteral("alvo")});
 #endif
     }

@@ -1,8 +1,7 @@
-#include "platform/caminhos.h"
 #include "platform/ini.h"
+#include "unidade_teste.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace painel;
@@ -10,24 +9,13 @@ using namespace painel;
 class TesteIni : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> raiz;
+    std::unique_ptr<teste::UnidadeTeste> unidade;
     const QString arquivo = QStringLiteral("C:\\Tarefas.ini");
-
-    QByteArray bytesDe(const QString& nome) const {
-        QFile f(raiz->filePath(nome));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-    }
-    void gravarBytes(const QString& nome, const QByteArray& bytes) const {
-        QFile f(raiz->filePath(nome));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
 
 private slots:
     void init() {
-        raiz = std::make_unique<QTemporaryDir>();
-        QVERIFY(raiz->isValid());
-        caminhos::definirUnidades(QStringLiteral("C=") + raiz->path());
+        unidade = std::make_unique<teste::UnidadeTeste>();
+        QVERIFY(unidade->valida());
     }
 
     void lerIni_data() {
@@ -51,10 +39,10 @@ private slots:
         QFETCH(QString, secao);
         QFETCH(QString, chave);
         QFETCH(QString, valor);
-        gravarBytes(QStringLiteral("Tarefas.ini"),
-                    "[TAREFAS]\r\nMAX=3\r\n  Espacos  =  a  b  \r\nASPAS=\" x \"\r\nSIMPLES='y'\r\nMEIA=\"z'\r\n"
-                    "URL=http://x/?a=b\r\nNOME=A\xC7\xC3O\r\n\r\n  [ Outra ]  \nSO_OUTRA=1\n[OUTRA]\nSO_OUTRA=2\n"
-                    "[LONGA]\r\nV=" + QByteArray(300, 'a') + "\r\n");
+        unidade->gravarBytes(QStringLiteral("Tarefas.ini"),
+                             "[TAREFAS]\r\nMAX=3\r\n  Espacos  =  a  b  \r\nASPAS=\" x \"\r\nSIMPLES='y'\r\nMEIA=\"z'\r\n"
+                             "URL=http://x/?a=b\r\nNOME=A\xC7\xC3O\r\n\r\n  [ Outra ]  \nSO_OUTRA=1\n[OUTRA]\nSO_OUTRA=2\n"
+                             "[LONGA]\r\nV=" + QByteArray(300, 'a') + "\r\n");
         QCOMPARE(LerIni(secao, chave, QStringLiteral("c:\\TAREFAS.INI")), valor);
     }
 
@@ -65,9 +53,9 @@ private slots:
 
     void gravarCriaArquivoSecaoEChave() {
         GravarIni(QStringLiteral("TAREFAS"), QStringLiteral("MAX"), QStringLiteral("0  FEITO EM:"), arquivo);
-        QCOMPARE(bytesDe(QStringLiteral("Tarefas.ini")), QByteArray("[TAREFAS]\r\nMAX=0  FEITO EM:\r\n"));
+        QCOMPARE(unidade->bytesDe(QStringLiteral("Tarefas.ini")), QByteArray("[TAREFAS]\r\nMAX=0  FEITO EM:\r\n"));
         GravarIni(QStringLiteral("OUTRA"), QStringLiteral("K"), QString::fromUtf16(u"é"), arquivo);
-        QCOMPARE(bytesDe(QStringLiteral("Tarefas.ini")),
+        QCOMPARE(unidade->bytesDe(QStringLiteral("Tarefas.ini")),
                  QByteArray("[TAREFAS]\r\nMAX=0  FEITO EM:\r\n[OUTRA]\r\nK=\xE9\r\n"));
         QCOMPARE(LerIni(QStringLiteral("outra"), QStringLiteral("k"), arquivo), QString::fromUtf16(u"é"));
     }
@@ -89,16 +77,16 @@ private slots:
         QFETCH(QString, secao);
         QFETCH(QString, chave);
         QFETCH(QByteArray, depois);
-        gravarBytes(QStringLiteral("Tarefas.ini"), "; comentario\n[Tarefas]\nMax = 3 \n  Feito=sim\n\n[Outra]\r\nX=1");
+        unidade->gravarBytes(QStringLiteral("Tarefas.ini"), "; comentario\n[Tarefas]\nMax = 3 \n  Feito=sim\n\n[Outra]\r\nX=1");
         GravarIni(secao, chave, QStringLiteral("NOVO"), arquivo);
-        QCOMPARE(bytesDe(QStringLiteral("Tarefas.ini")), depois);
+        QCOMPARE(unidade->bytesDe(QStringLiteral("Tarefas.ini")), depois);
     }
 
     void gravarEmPastaOuUnidadeFaltanteSoRespondeFalso() {
         QVERIFY(GravarIni(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), arquivo));
         QVERIFY(!GravarIni(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("C:\\nada\\x.ini")));
         QVERIFY(!GravarIni(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("Q:\\x.ini")));
-        QVERIFY(!QFile::exists(raiz->filePath(QStringLiteral("nada"))));
+        QVERIFY(!QFile::exists(unidade->caminho(QStringLiteral("nada"))));
     }
 };
 

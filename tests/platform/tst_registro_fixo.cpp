@@ -1,10 +1,9 @@
-#include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/registro_fixo.h"
 #include "platform/texto.h"
+#include "unidade_teste.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace painel;
@@ -12,23 +11,12 @@ using namespace painel;
 class TesteRegistroFixo : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> raiz;
-
-    QByteArray bytesDe(const QString& nome) const {
-        QFile arquivo(raiz->filePath(nome));
-        return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray("<ausente>");
-    }
-    void gravarBytes(const QString& nome, const QByteArray& bytes) const {
-        QFile arquivo(raiz->filePath(nome));
-        QVERIFY(arquivo.open(QIODevice::WriteOnly));
-        arquivo.write(bytes);
-    }
+    std::unique_ptr<teste::UnidadeTeste> unidade;
 
 private slots:
     void init() {
-        raiz = std::make_unique<QTemporaryDir>();
-        QVERIFY(raiz->isValid());
-        caminhos::definirUnidades(QStringLiteral("C=") + raiz->path());
+        unidade = std::make_unique<teste::UnidadeTeste>();
+        QVERIFY(unidade->valida());
     }
 
     void gravar_data() {
@@ -46,7 +34,7 @@ private slots:
         QFETCH(QString, conteudo);
         QFETCH(QByteArray, bytes);
         registro_fixo::gravar(QStringLiteral("C:\\VIDEOP.DAD"), largura, conteudo);
-        QCOMPARE(bytesDe(QStringLiteral("VIDEOP.DAD")), bytes);
+        QCOMPARE(unidade->bytesDe(QStringLiteral("VIDEOP.DAD")), bytes);
         QCOMPARE(registro_fixo::ler(QStringLiteral("c:\\videop.dad"), largura), texto::deCp1252(bytes));
     }
 
@@ -61,13 +49,13 @@ private slots:
     void lerRegistroGuardado() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, lido);
-        gravarBytes(QStringLiteral("VIDEOP.DAD"), bytes);
+        unidade->gravarBytes(QStringLiteral("VIDEOP.DAD"), bytes);
         QCOMPARE(registro_fixo::ler(QStringLiteral("C:\\VIDEOP.DAD"), 5), lido);
     }
 
     void faltanteCriadoVazio() {
         QCOMPARE(registro_fixo::ler(QStringLiteral("C:\\SM.DAD"), 20), QString());
-        QCOMPARE(bytesDe(QStringLiteral("SM.DAD")), QByteArray());
+        QCOMPARE(unidade->bytesDe(QStringLiteral("SM.DAD")), QByteArray());
     }
 
     void pastaFaltanteEhCaminhoNaoEncontrado() {
@@ -77,13 +65,13 @@ private slots:
         } catch (const Erro& e) {
             QCOMPARE(e.numero(), erros::CaminhoNaoEncontrado);
         }
-        QVERIFY(!QFile::exists(raiz->filePath(QStringLiteral("ELOVIA"))));
+        QVERIFY(!QFile::exists(unidade->caminho(QStringLiteral("ELOVIA"))));
     }
 
     void gravarMantemOsRegistrosSeguintes() {
-        gravarBytes(QStringLiteral("SERVICO.DAD"), "0  ABC");
+        unidade->gravarBytes(QStringLiteral("SERVICO.DAD"), "0  ABC");
         registro_fixo::gravar(QStringLiteral("C:\\SERVICO.DAD"), 3, QStringLiteral("12"));
-        QCOMPARE(bytesDe(QStringLiteral("SERVICO.DAD")), QByteArray("12 ABC"));
+        QCOMPARE(unidade->bytesDe(QStringLiteral("SERVICO.DAD")), QByteArray("12 ABC"));
     }
 };
 

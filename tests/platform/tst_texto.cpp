@@ -1,10 +1,8 @@
-#include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/texto.h"
+#include "unidade_teste.h"
 
-#include <QFile>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace painel;
@@ -12,23 +10,12 @@ using namespace painel;
 class TesteTexto : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> raiz;
-
-    QByteArray bytesDe(const QString& nome) const {
-        QFile arquivo(raiz->filePath(nome));
-        return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray("<ausente>");
-    }
-    void gravarBytes(const QString& nome, const QByteArray& bytes) const {
-        QFile arquivo(raiz->filePath(nome));
-        QVERIFY(arquivo.open(QIODevice::WriteOnly));
-        arquivo.write(bytes);
-    }
+    std::unique_ptr<teste::UnidadeTeste> unidade;
 
 private slots:
     void init() {
-        raiz = std::make_unique<QTemporaryDir>();
-        QVERIFY(raiz->isValid());
-        caminhos::definirUnidades(QStringLiteral("C=") + raiz->path());
+        unidade = std::make_unique<teste::UnidadeTeste>();
+        QVERIFY(unidade->valida());
     }
 
     void cp1252BijetivoSobreOs256Bytes() {
@@ -58,9 +45,9 @@ private slots:
     void gravarLinhasUsaCrLfECp1252() {
         texto::gravarLinhas(QStringLiteral("C:\\Inicio.dad"),
                             {QString::fromUtf16(u"ESCOLA AÇÃO"), QString(), QStringLiteral("fim")});
-        QCOMPARE(bytesDe(QStringLiteral("Inicio.dad")), QByteArray("ESCOLA A\xC7\xC3O\r\n\r\nfim\r\n"));
+        QCOMPARE(unidade->bytesDe(QStringLiteral("Inicio.dad")), QByteArray("ESCOLA A\xC7\xC3O\r\n\r\nfim\r\n"));
         texto::gravarLinhas(QStringLiteral("C:\\INICIO.DAD"), {QStringLiteral("outra")});
-        QCOMPARE(bytesDe(QStringLiteral("Inicio.dad")), QByteArray("outra\r\n"));
+        QCOMPARE(unidade->bytesDe(QStringLiteral("Inicio.dad")), QByteArray("outra\r\n"));
     }
 
     void lerLinhas_data() {
@@ -75,7 +62,7 @@ private slots:
     void lerLinhas() {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, linhas);
-        gravarBytes(QStringLiteral("t.txt"), bytes);
+        unidade->gravarBytes(QStringLiteral("t.txt"), bytes);
         QCOMPARE(texto::lerLinhas(QStringLiteral("C:\\T.TXT")), linhas);
         QCOMPARE(texto::lerPrimeiraLinha(QStringLiteral("C:\\t.txt")), linhas.value(0));
     }
@@ -95,7 +82,7 @@ private slots:
     void acrescentarLinhaCriaEAcrescenta() {
         texto::acrescentarLinha(QStringLiteral("C:\\erros.txt"), QStringLiteral("inicio em 11/12/2024 19:15:02"));
         texto::acrescentarLinha(QStringLiteral("c:\\ERROS.TXT"), QString::fromUtf16(u"53 - Arquivo não encontrado"));
-        QCOMPARE(bytesDe(QStringLiteral("erros.txt")),
+        QCOMPARE(unidade->bytesDe(QStringLiteral("erros.txt")),
                  QByteArray("inicio em 11/12/2024 19:15:02\r\n53 - Arquivo n\xE3o encontrado\r\n"));
     }
 };
