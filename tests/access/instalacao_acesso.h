@@ -6,10 +6,10 @@
 #include "platform/caminhos.h"
 #include "plataforma_teste.h"
 #include "tabela_acesso.h"
+#include "unidade_teste.h"
 #include "startup/estado.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <map>
 
 namespace painel::teste {
@@ -18,16 +18,15 @@ namespace painel::teste {
 // the school folder ESCOLA with its operations database holding an empty table ACESSO, and the
 // program in C:\ELOVIA3. Hashes are made at the minimum cost (PAINEL_ARGON2_RAPIDO).
 struct InstalacaoAcesso {
-    QTemporaryDir pasta;
+    UnidadeTeste unidade;
     Estado estado;
     PlataformaTeste plataforma;
 
     // `ajustarTabela` may change table ACESSO before it is created (a missing field, ...).
     explicit InstalacaoAcesso(const std::function<void(DefinicaoTabela&)>& ajustarTabela = {}) {
         qputenv("PAINEL_ARGON2_RAPIDO", "1");
-        caminhos::definirUnidades(QStringLiteral("C=") + pasta.path());
-        QDir(pasta.path()).mkpath(QStringLiteral("ELOVIA"));
-        QDir(pasta.path()).mkpath(QStringLiteral("ELOVIA3/ESCOLA/E3BASICO"));
+        QDir().mkpath(unidade.caminho(QStringLiteral("ELOVIA")));
+        QDir().mkpath(unidade.caminho(QStringLiteral("ELOVIA3/ESCOLA/E3BASICO")));
         estado.CaminhoBase = QStringLiteral("C:\\");
         estado.PastaEscola = QStringLiteral("ESCOLA");
         estado.ConfigInicio[14] = QStringLiteral("ESCOLA");

@@ -3,13 +3,12 @@
 #include "access/chave_codigos.h"
 #include "data/banco_dados.h"
 #include "operators/gerente.h"
-#include "platform/caminhos.h"
 #include "plataforma_teste.h"
 #include "tabela_acesso.h"
+#include "unidade_teste.h"
 #include "startup/estado.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <map>
 #include <memory>
 
@@ -21,14 +20,13 @@ using Campos = std::map<QString, Valor>;
 // given entities (in SEQUENCIA order, stored in reverse so that the order has to come from the
 // query). Codes are hashed at the minimum cost.
 struct InstalacaoGerente {
-    QTemporaryDir pasta;
+    UnidadeTeste unidade;
     Estado estado;
     PlataformaTeste plataforma;
 
     explicit InstalacaoGerente(const QStringList& entidades = {}) {
         qputenv("PAINEL_ARGON2_RAPIDO", "1");
-        caminhos::definirUnidades(QStringLiteral("C=") + pasta.path());
-        QDir(pasta.path()).mkpath(QStringLiteral("ELOVIA3/ESCOLA/E3BASICO"));
+        QDir().mkpath(unidade.caminho(QStringLiteral("ELOVIA3/ESCOLA/E3BASICO")));
         estado.CaminhoBase = QStringLiteral("C:\\");
         estado.PastaEscola = QStringLiteral("ESCOLA");
         estado.ConfigInicio[14] = QStringLiteral("ESCOLA");

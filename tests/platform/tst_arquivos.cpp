@@ -1,10 +1,9 @@
 #include "platform/arquivos.h"
-#include "platform/caminhos.h"
 #include "platform/erro.h"
+#include "unidade_teste.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -13,20 +12,11 @@ using namespace painel;
 class TesteArquivos : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> raiz;
-
-    QString host(const QString& relativo) const { return raiz->filePath(QStringLiteral("c/") + relativo); }
+    std::unique_ptr<teste::UnidadeTeste> unidade;
 
     void criar(const QString& relativo, const QByteArray& conteudo = "x") const {
-        QDir().mkpath(QFileInfo(host(relativo)).path());
-        QFile arquivo(host(relativo));
-        QVERIFY(arquivo.open(QIODevice::WriteOnly));
-        arquivo.write(conteudo);
-    }
-
-    static QByteArray conteudo(const QString& caminho) {
-        QFile arquivo(caminho);
-        return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray("<ausente>");
+        QDir().mkpath(QFileInfo(unidade->caminho(relativo)).path());
+        unidade->gravarBytes(relativo, conteudo);
     }
 
     static int erroDe(const std::function<void()>& operacao) {
@@ -40,10 +30,8 @@ class TesteArquivos : public QObject {
 
 private slots:
     void init() {
-        raiz = std::make_unique<QTemporaryDir>();
-        QVERIFY(raiz->isValid());
-        QDir().mkpath(host(QString()));
-        caminhos::definirUnidades(QStringLiteral("C=") + host(QString()));
+        unidade = std::make_unique<teste::UnidadeTeste>();
+        QVERIFY(unidade->valida());
     }
 
     void existencia() {
@@ -58,7 +46,7 @@ private slots:
 
     void criarPasta() {
         arquivos::criarPasta(QStringLiteral("C:\\ELOVIA"));
-        QVERIFY(QFileInfo(host(QStringLiteral("ELOVIA"))).isDir());
+        QVERIFY(QFileInfo(unidade->caminho(QStringLiteral("ELOVIA"))).isDir());
         QCOMPARE(erroDe([] { arquivos::criarPasta(QStringLiteral("C:\\elovia")); }), erros::ErroAcessoCaminho);
         QCOMPARE(erroDe([] { arquivos::criarPasta(QStringLiteral("C:\\A\\B")); }), erros::CaminhoNaoEncontrado);
         QCOMPARE(erroDe([] { arquivos::criarPasta(QStringLiteral("Q:\\ELOVIA")); }), erros::CaminhoNaoEncontrado);
@@ -67,16 +55,18 @@ private slots:
     void copiarSobrescreve() {
         criar(QStringLiteral("a.txt"), "novo");
         criar(QStringLiteral("dest/B.TXT"), "velho e mais comprido");
-        QFile::setPermissions(host(QStringLiteral("a.txt")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(unidade->caminho(QStringLiteral("a.txt")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         arquivos::copiar(QStringLiteral("C:\\A.TXT"), QStringLiteral("C:\\DEST\\b.txt"));
-        QCOMPARE(conteudo(host(QStringLiteral("dest/B.TXT"))), QByteArray("novo"));
-        QVERIFY(QFileInfo(host(QStringLiteral("dest/B.TXT"))).isExecutable());
-        QCOMPARE(QDir(host(QStringLiteral("dest"))).entryList(QDir::Files), QStringList{QStringLiteral("B.TXT")});
+        QCOMPARE(unidade->bytesDe(QStringLiteral("dest/B.TXT")), QByteArray("novo"));
+        QVERIFY(QFileInfo(unidade->caminho(QStringLiteral("dest/B.TXT"))).isExecutable());
+        QCOMPARE(QDir(unidade->caminho(QStringLiteral("dest"))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("B.TXT")});
     }
 
     void copiarErros() {
         criar(QStringLiteral("a.txt"));
-        QDir().mkpath(host(QStringLiteral("pasta")));
+        QDir().mkpath(unidade->caminho(QStringLiteral("pasta")));
         QCOMPARE(erroDe([] { arquivos::copiar(QStringLiteral("C:\\nada.txt"), QStringLiteral("C:\\b.txt")); }),
                  erros::ArquivoNaoEncontrado);
         QCOMPARE(erroDe([] { arquivos::copiar(QStringLiteral("C:\\pasta"), QStringLiteral("C:\\b.txt")); }),
@@ -91,11 +81,11 @@ private slots:
         criar(QStringLiteral("velho.txt"), "1");
         criar(QStringLiteral("ocupado.txt"), "2");
         arquivos::renomear(QStringLiteral("C:\\VELHO.TXT"), QStringLiteral("C:\\Novo.txt"));
-        QCOMPARE(conteudo(host(QStringLiteral("Novo.txt"))), QByteArray("1"));
-        QVERIFY(!QFile::exists(host(QStringLiteral("velho.txt"))));
+        QCOMPARE(unidade->bytesDe(QStringLiteral("Novo.txt")), QByteArray("1"));
+        QVERIFY(!QFile::exists(unidade->caminho(QStringLiteral("velho.txt"))));
         QCOMPARE(erroDe([] { arquivos::renomear(QStringLiteral("C:\\novo.txt"), QStringLiteral("C:\\OCUPADO.TXT")); }),
                  erros::ArquivoJaExiste);
-        QCOMPARE(conteudo(host(QStringLiteral("ocupado.txt"))), QByteArray("2"));
+        QCOMPARE(unidade->bytesDe(QStringLiteral("ocupado.txt")), QByteArray("2"));
         QCOMPARE(erroDe([] { arquivos::renomear(QStringLiteral("C:\\velho.txt"), QStringLiteral("C:\\x.txt")); }),
                  erros::ArquivoNaoEncontrado);
     }
@@ -103,19 +93,20 @@ private slots:
     void excluirUmArquivo() {
         criar(QStringLiteral("ELOVIA/Erros.txt"));
         arquivos::excluir(QStringLiteral("C:\\elovia\\erros.TXT"));
-        QVERIFY(!QFile::exists(host(QStringLiteral("ELOVIA/Erros.txt"))));
+        QVERIFY(!QFile::exists(unidade->caminho(QStringLiteral("ELOVIA/Erros.txt"))));
         QCOMPARE(erroDe([] { arquivos::excluir(QStringLiteral("C:\\ELOVIA\\erros.txt")); }),
                  erros::ArquivoNaoEncontrado);
         QCOMPARE(erroDe([] { arquivos::excluir(QStringLiteral("C:\\ELOVIA")); }), erros::ArquivoNaoEncontrado);
-        QVERIFY(QFileInfo(host(QStringLiteral("ELOVIA"))).isDir());
+        QVERIFY(QFileInfo(unidade->caminho(QStringLiteral("ELOVIA"))).isDir());
     }
 
     void excluirPadraoSoArquivosQueCombinam() {
         for (const char* nome : {"ELOVIA3/A.LOG", "ELOVIA3/b.log", "ELOVIA3/c.cop", "ELOVIA3/log", "ELOVIA3/x.log.bak"})
             criar(QString::fromLatin1(nome));
-        QDir().mkpath(host(QStringLiteral("ELOVIA3/pasta.log")));
+        QDir().mkpath(unidade->caminho(QStringLiteral("ELOVIA3/pasta.log")));
         arquivos::excluirPadrao(QStringLiteral("C:\\elovia3\\*.LOG"));
-        QCOMPARE(QDir(host(QStringLiteral("ELOVIA3"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+        QCOMPARE(QDir(unidade->caminho(QStringLiteral("ELOVIA3")))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
                  (QStringList{QStringLiteral("c.cop"), QStringLiteral("log"), QStringLiteral("pasta.log"),
                               QStringLiteral("x.log.bak")}));
         QCOMPARE(erroDe([] { arquivos::excluirPadrao(QStringLiteral("C:\\ELOVIA3\\*.LOG")); }),

@@ -77,7 +77,8 @@ private slots:
         QFETCH(QString, secao);
         QFETCH(QString, chave);
         QFETCH(QByteArray, depois);
-        unidade->gravarBytes(QStringLiteral("Tarefas.ini"), "; comentario\n[Tarefas]\nMax = 3 \n  Feito=sim\n\n[Outra]\r\nX=1");
+        unidade->gravarBytes(QStringLiteral("Tarefas.ini"),
+                             "; comentario\n[Tarefas]\nMax = 3 \n  Feito=sim\n\n[Outra]\r\nX=1");
         GravarIni(secao, chave, QStringLiteral("NOVO"), arquivo);
         QCOMPARE(unidade->bytesDe(QStringLiteral("Tarefas.ini")), depois);
     }
