@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <algorithm>
 #include <vector>
 
 namespace painel {
@@ -22,6 +23,12 @@ public:
     qsizetype size() const { return densa_ ? faixa_ : qsizetype(lista_.size()); }
     bool empty() const { return size() == 0; }
     qint64 operator[](qsizetype i) const { return densa_ ? primeira_ + i : lista_[size_t(i)]; }
+    // Where the rowid stands in the set, -1 when it is not there.
+    qsizetype indice(qint64 chave) const {
+        if (densa_) return chave >= primeira_ && chave - primeira_ < faixa_ ? qsizetype(chave - primeira_) : -1;
+        const auto it = std::find(lista_.begin(), lista_.end(), chave);
+        return it == lista_.end() ? -1 : qsizetype(it - lista_.begin());
+    }
 
     void erase(qsizetype i) {
         materializar();

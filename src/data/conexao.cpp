@@ -12,7 +12,8 @@ namespace painel {
 
 namespace {
 
-// Commits of any connection of this process; a record set sees them at once.
+// Commits and rollbacks of any connection of this process; a record set sees them at once. A
+// rollback counts too: rows read ahead inside the transaction may hold values it undid.
 std::atomic<std::uint64_t> geracaoProcesso{0};
 
 // Asked once per row that becomes current: a coarse clock is plenty for the check interval and
@@ -33,10 +34,13 @@ int contarConfirmacao(void*) {
     return 0;
 }
 
+void contarDesfeita(void*) { geracaoProcesso.fetch_add(1, std::memory_order_relaxed); }
+
 }  // namespace
 
 Conexao::Conexao(const QString& caminhoLogico, sqlite3* db) : caminhoLogico_(caminhoLogico), db_(db) {
     sqlite3_commit_hook(db_, contarConfirmacao, nullptr);
+    sqlite3_rollback_hook(db_, contarDesfeita, nullptr);
 }
 
 Conexao::~Conexao() { fechar(); }

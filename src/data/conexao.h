@@ -32,7 +32,7 @@ public:
     void executar(const QString& sql);
     [[noreturn]] void falhar(int codigoSqlite) const;
 
-    // A stamp of what this connection can see: it changes with every committed write of this
+    // A stamp of what this connection can see: it changes with every commit or rollback of this
     // process, every change of this connection and, checked at most every `intervaloVerificacao`,
     // every commit of another process. Record sets use it to decide whether rows read ahead are
     // still current.

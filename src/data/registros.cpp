@@ -205,7 +205,17 @@ struct Registros::Estado {
         c.ligar(valoresSql);
         c.executar();
         const bool estavaNoFim = eof();
-        chaves.push_back(sqlite3_last_insert_rowid(conexao->db()));
+        const qint64 nova = sqlite3_last_insert_rowid(conexao->db());
+        // SQLite reuses the rowid of a last row that is gone (deleted elsewhere, or added in a
+        // transaction that was undone): the entry still holding it names no row of ours any more.
+        const qsizetype antiga = chaves.indice(nova);
+        if (antiga == posicao) {
+            atualExcluida = true;  // leaves the set when the set moves, as after Delete
+        } else if (antiga >= 0) {
+            chaves.erase(antiga);
+            if (antiga < posicao) --posicao;
+        }
+        chaves.push_back(nova);
         // The current row stays the one that was current before AddNew, end of file included.
         if (estavaNoFim) posicao = chaves.size();
     }

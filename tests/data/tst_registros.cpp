@@ -143,6 +143,34 @@ private slots:
         QVERIFY(v.campo(0) == Valor(5) && !v.bof());
     }
 
+    // SQLite gives a new row the rowid of a last row that is gone (deleted elsewhere, or added in
+    // a transaction that was undone): the set must not show the new row twice.
+    void adicaoComChaveReaproveitada() {
+        BancoTeste apagada(Operadores);
+        Registros r = apagada.banco.abrirRegistros(QStringLiteral("ACESSO"));
+        BancoDados outra = BancoDados::abrir(apagada.caminho);
+        outra.executar(QStringLiteral("DELETE FROM ACESSO WHERE NOME = 'CAU'"));
+        r.adicionarNovo();
+        r.definir(QStringLiteral("NOME"), Valor("DUDA"));
+        r.atualizar();
+        QCOMPARE(r.quantidade(), 3);
+        QCOMPARE(nomes(r), (QStringList{"ANA", "BIA", "DUDA"}));
+
+        BancoTeste desfeita(Operadores);
+        Registros s = desfeita.banco.abrirRegistros(QStringLiteral("ACESSO"));
+        {
+            Transacao transacao(desfeita.banco);
+            s.adicionarNovo();
+            s.definir(QStringLiteral("NOME"), Valor("DUDA"));
+            s.atualizar();
+        }
+        s.adicionarNovo();
+        s.definir(QStringLiteral("NOME"), Valor("EVA"));
+        s.atualizar();
+        QCOMPARE(s.quantidade(), 4);
+        QCOMPARE(nomes(s), (QStringList{"ANA", "BIA", "CAU", "EVA"}));
+    }
+
     void exclusao() {
         BancoTeste t(Operadores);
         Registros r = t.banco.abrirRegistros(QStringLiteral("ACESSO"));
@@ -175,6 +203,19 @@ private slots:
         r.moverProximo();
         QCOMPARE(numeroDoErro([&] { r.campo(0); }), erros::RegistroExcluido);
         QCOMPARE(r.quantidade(), 3);  // the keyset was taken at open
+    }
+
+    // Rows read ahead while a transaction held a change must not outlive its rollback.
+    void desfazerTransacaoNaoDeixaValoresLidos() {
+        BancoTeste t(Operadores);
+        Registros r = t.banco.abrirRegistros(QStringLiteral("ACESSO"));
+        {
+            Transacao transacao(t.banco);
+            t.banco.executar(QStringLiteral("UPDATE ACESSO SET NIVEL = 9 WHERE NOME = 'BIA'"));
+            QCOMPARE(r.campo(0).texto(), QStringLiteral("ANA"));  // reads BIA's row ahead, changed
+        }
+        r.moverProximo();
+        QVERIFY(r.campo(QStringLiteral("NIVEL")) == Valor(2));
     }
 
     // Another program's commit reaches us through the file itself, within the check interval.
