@@ -24,6 +24,7 @@ namespace erros {
 // Runtime
 inline constexpr int IndiceForaDoIntervalo = 9;
 inline constexpr int TiposIncompativeis = 13;
+inline constexpr int NomeArquivoIncorreto = 52;
 inline constexpr int ArquivoNaoEncontrado = 53;
 inline constexpr int ArquivoJaExiste = 58;
 inline constexpr int PermissaoNegada = 70;

@@ -40,8 +40,7 @@ void restaurarTabela(const Estado& estado, const QString& tabela) {
 }
 
 QString caminhoMarcadorID(const Estado& estado) {
-    return estado.CaminhoBase + QStringLiteral("ELOVIA3\\") + estado.ConfigInicio[14] +
-           QStringLiteral("\\ID_DESPESAS.TXT");
+    return estado.pastaInstalacao(estado.ConfigInicio[14]) + QStringLiteral("ID_DESPESAS.TXT");
 }
 
 void atualizarCamposID(const Estado& estado, int anoAtual) {

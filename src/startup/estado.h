@@ -47,11 +47,17 @@ struct Estado {
     QString PastaPrograma;
     DadosInstalacao Instalacao;
 
-    // Paths that several forms build.
+    // Paths that several forms build. Each raises Erro 52 when the school folder name it uses would
+    // lead out of its folder (see pastaDaEscola).
+    QString pastaInstalacao(const QString& escola) const;  // CaminhoBase + "ELOVIA3\" + escola + "\"
     QString caminhoOperacoes() const;  // ...\{ConfigInicio 14}\E3BASICO\MSDOS7.MDB
     QString caminhoPrincipal() const;  // ...\{ConfigInicio 14}\ARQUIVO.MDB
     QString caminhoSenhaMaster() const;  // ...\{PastaEscola}\E3BASICO\SM.DAD
 };
+
+// A school folder name as read from INICIO.DAD or the school record, checked: a separator, a drive
+// or "." / ".." would reach outside the installation, so it raises Erro 52.
+QString pastaDaEscola(const QString& nome);
 
 // Fixed paths of this computer's local folder.
 namespace local {

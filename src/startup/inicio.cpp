@@ -215,8 +215,8 @@ void Inicio::pastaDaEscola() {
 void Inicio::registroDaEscola() {
     const bool temRegistro = testar(
         [&] {
-            bancoEscola_ = BancoDados::abrir(estado_.CaminhoBase + QStringLiteral("ELOVIA3\\") +
-                                             estado_.PastaEscola + QStringLiteral("\\E3BASICO\\ESCOLA.MDB"));
+            bancoEscola_ = BancoDados::abrir(estado_.pastaInstalacao(estado_.PastaEscola) +
+                                             QStringLiteral("E3BASICO\\ESCOLA.MDB"));
             empresa_ = bancoEscola_->abrirRegistros(QStringLiteral("EMPRESA"));
             return !empresa_.eof();
         },

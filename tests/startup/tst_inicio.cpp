@@ -9,6 +9,7 @@
 #include "startup/atualizacoes.h"
 #include "startup/estado.h"
 #include "startup/inicio.h"
+#include "startup/registro_escola.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -158,6 +159,8 @@ private Q_SLOTS:
         QTest::newRow("sem INICIO.DAD") << "sem inicio" << semInicio;
         QTest::newRow("INICIO.DAD vazio") << "inicio vazio" << semEmpresa;
         QTest::newRow("pasta da escola inexistente") << "pasta errada" << semEmpresa;
+        // The same school reached from outside its folder is refused, not followed.
+        QTest::newRow("pasta da escola fora da instalação") << "pasta fora" << semEmpresa;
         QTest::newRow("EMPRESA sem linhas") << "empresa vazia" << semEmpresa;
         QTest::newRow("ESCOLA.MDB danificado") << "escola danificada" << semEmpresa;
     }
@@ -173,6 +176,8 @@ private Q_SLOTS:
             texto::gravarLinhas(inicio, {});
         else if (caso == QLatin1String("pasta errada"))
             texto::gravarLinhas(inicio, {QStringLiteral("ESCOLA9")});
+        else if (caso == QLatin1String("pasta fora"))
+            texto::gravarLinhas(inicio, {QStringLiteral("..\\ELOVIA3\\ESCOLA1")});
         else if (caso == QLatin1String("empresa vazia"))
             BancoDados::abrir(escola).executar(QStringLiteral("DELETE FROM EMPRESA"));
         else
@@ -285,6 +290,25 @@ private Q_SLOTS:
         p.executar();
         QCOMPARE(p.mensagensCom(QStringLiteral("Corvana Sistemas")), 1);
         QVERIFY(p.menuMostrado());
+    }
+
+    void pastaDeDadosForaDaInstalacaoNaoAbreBancos() {
+        // Entry 14 of the school record names the data folder; one that leads outside the
+        // installation opens nothing there, and the menu still comes.
+        Instalacao inst;
+        {
+            BancoDados escola = BancoDados::abrir(QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\E3BASICO\\ESCOLA.MDB"));
+            Registros empresa = escola.abrirRegistros(QStringLiteral("EMPRESA"));
+            empresa.editar();
+            empresa.definir(14, Valor(codificarEmpresa(QStringLiteral("..\\ELOVIA3\\ESCOLA1"))));
+            empresa.atualizar();
+        }
+        Partida p;
+        p.executar();
+        QVERIFY(p.menuMostrado());
+        QVERIFY(!p.estado.BancoOperacoes);
+        QVERIFY(!p.estado.TabelaOperadores.aberto());
+        QVERIFY(!arquivos::existe(QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\ID_DESPESAS.TXT")));
     }
 
     void atualizacaoIDComTabelaQueJaTemID() {
