@@ -5,7 +5,7 @@
 #include "operators/gerente.h"
 #include "plataforma_teste.h"
 #include "tabela_acesso.h"
-#include "unidade_teste.h"
+#include "escola_teste.h"
 #include "startup/estado.h"
 
 #include <QDir>
@@ -16,43 +16,16 @@ namespace painel::teste {
 
 using Campos = std::map<QString, Valor>;
 
-// An operations database on drive C: mapped into a temporary folder, with table ACESSO and the
-// given entities (in SEQUENCIA order, stored in reverse so that the order has to come from the
-// query). Codes are hashed at the minimum cost.
-struct InstalacaoGerente {
-    UnidadeTeste unidade;
-    Estado estado;
-    PlataformaTeste plataforma;
-
-    explicit InstalacaoGerente(const QStringList& entidades = {}) {
-        qputenv("PAINEL_ARGON2_RAPIDO", "1");
-        QDir().mkpath(unidade.caminho(QStringLiteral("ELOVIA3/ESCOLA/E3BASICO")));
-        estado.CaminhoBase = QStringLiteral("C:\\");
-        estado.PastaEscola = QStringLiteral("ESCOLA");
-        estado.ConfigInicio[14] = QStringLiteral("ESCOLA");
-        plataforma.programa = QStringLiteral("C:\\ELOVIA3");
-        estado.BancoOperacoes = BancoDados::criar(estado.caminhoOperacoes());
-        banco().criarTabela(tabelaAcesso());
+// The school of EscolaTeste with table ACESSO as the installation makes it and the given entities
+// (in SEQUENCIA order, stored in reverse so that the order has to come from the query).
+struct InstalacaoGerente : EscolaTeste {
+    explicit InstalacaoGerente(const QStringList& entidades = {}) : EscolaTeste(tabelaAcesso()) {
         banco().criarTabela({QStringLiteral("ENTIDADES"), false,
                              {{QStringLiteral("NOMES"), TipoCampo::Texto, 50},
                               {QStringLiteral("SEQUENCIA"), TipoCampo::Longo, 4}}});
         for (qsizetype i = entidades.size() - 1; i >= 0; --i)
             banco().executar(QStringLiteral("INSERT INTO ENTIDADES (NOMES, SEQUENCIA) VALUES (?, ?)"),
                              {Valor(entidades[i]), Valor(int(i + 1))});
-    }
-
-    BancoDados& banco() { return *estado.BancoOperacoes; }
-
-    // Adds an operator; fields left out of `campos` stay Null.
-    void operador(const QString& nome, const QString& codigo, const Campos& campos = {}) {
-        Registros tabela = banco().abrirRegistros(QStringLiteral("ACESSO"));
-        tabela.adicionarNovo();
-        tabela.definir(QStringLiteral("OPERADOR"), Valor(nome));
-        tabela.definir(QStringLiteral("ACESSO"),
-                       Valor(codigo.isEmpty() ? QStringLiteral("") : ChaveCodigos::lerOuCriar(banco()).resumir(codigo)));
-        for (const auto& [campo, valor] : campos)
-            tabela.definir(campo, valor);
-        tabela.atualizar();
     }
 
     // Every rights field 0, as a manager-made record has them.
