@@ -33,10 +33,14 @@ bool CriarCampoID(const QString& tabela, const QString& campo, const QString& ca
 
 void restaurarTabela(const Estado& estado, const QString& tabela) {
     {
-        BancoDados modelo = BancoDados::abrir(estado.CaminhoBase + QStringLiteral("ELOVIA3\\XMSDOS7.MDB"));
+        BancoDados modelo = BancoDados::abrir(caminhoModeloOperacoes(estado));
         modelo.copiarTabela(tabela, estado.caminhoOperacoes());
     }
     PermitirVazios(estado);
+}
+
+QString caminhoModeloOperacoes(const Estado& estado) {
+    return estado.CaminhoBase + QStringLiteral("ELOVIA3\\XMSDOS7.MDB");
 }
 
 QString caminhoMarcadorID(const Estado& estado) {

@@ -18,6 +18,7 @@ bool CriarCampoID(const QString& tabela, const QString& campo, const QString& ca
 // Copies table T, with its rows, from the template XMSDOS7.MDB into the operations database, then
 // runs PermitirVazios. Raises painel::Erro when the template cannot be opened or lacks T.
 void restaurarTabela(const Estado& estado, const QString& tabela);
+QString caminhoModeloOperacoes(const Estado& estado);  // CaminhoBase + "ELOVIA3\XMSDOS7.MDB"
 
 // The once-per-school-folder upgrade that gives the extra-expense tables their ID field, up to
 // `anoAtual`; writes the marker file with one line per table.

@@ -56,46 +56,43 @@ Inicio::Inicio(Estado& estado, Plataforma& plataforma) : estado_(estado), plataf
 
 void Inicio::executar() {
     for (int numero = 1; numero <= 20 && !fim_; ++numero) {
-        for (;;) {
-            try {
-                executarPasso(numero);
-                break;
-            } catch (const Erro& e) {
-                const bool restauravel = numero == 15 || numero == 16;
-                if (e.numero() == erros::TabelaNaoEncontrada && restauravel) {
-                    // Another workstation may be restoring the same table right now: whatever the
-                    // copy did, the step is tried again, and only a second miss is final.
-                    std::optional<Erro> falhaRestauro;
-                    try {
-                        restaurarTabela(estado_, tabelaParaRestaurar_);
-                    } catch (const Erro& f) {
-                        falhaRestauro = f;
-                    }
-                    try {
-                        executarPasso(numero);
-                    } catch (const Erro& segunda) {
-                        if (segunda.numero() != erros::TabelaNaoEncontrada) {
-                            tratarFalha(numero, segunda.numero());
-                            break;
-                        }
-                        encerrarComAviso(QStringLiteral(
-                            "A tabela %1 não existe no banco de dados %2 e não pôde ser restaurada a partir do "
-                            "modelo %3%4. O ELOVIA 2000 será encerrado: acione o instalador ou chame CORVANA "
-                            "SISTEMAS.")
-                            .arg(tabelaParaRestaurar_, estado_.caminhoOperacoes(),
-                                 estado_.CaminhoBase + QStringLiteral("ELOVIA3\\XMSDOS7.MDB"),
-                                 falhaRestauro ? QStringLiteral(" (") + falhaRestauro->descricao() + QLatin1Char(')')
-                                               : QString()));
-                    }
-                    break;
-                }
+        try {
+            executarPasso(numero);
+        } catch (const Erro& e) {
+            if (e.numero() == erros::TabelaNaoEncontrada && (numero == 15 || numero == 16))
+                restaurarERepetir(numero);
+            else
                 tratarFalha(numero, e.numero());
-                break;
-            }
         }
         if (numero == 16)
             for (auto& conversao : aposAbrirOperacoes)
                 passo(conversao);
+    }
+}
+
+void Inicio::restaurarERepetir(int numero) {
+    // Another workstation may be restoring the same table right now: whatever the copy did, the
+    // step is tried again, and only a second miss is final.
+    std::optional<Erro> falhaRestauro;
+    try {
+        restaurarTabela(estado_, tabelaParaRestaurar_);
+    } catch (const Erro& f) {
+        falhaRestauro = f;
+    }
+    try {
+        executarPasso(numero);
+    } catch (const Erro& segunda) {
+        if (segunda.numero() != erros::TabelaNaoEncontrada) {
+            tratarFalha(numero, segunda.numero());
+            return;
+        }
+        encerrarComAviso(
+            QStringLiteral("A tabela %1 não existe no banco de dados %2 e não pôde ser restaurada a partir do "
+                           "modelo %3%4. O ELOVIA 2000 será encerrado: acione o instalador ou chame CORVANA "
+                           "SISTEMAS.")
+                .arg(tabelaParaRestaurar_, estado_.caminhoOperacoes(),
+                     caminhoModeloOperacoes(estado_),
+                     falhaRestauro ? QStringLiteral(" (") + falhaRestauro->descricao() + QLatin1Char(')') : QString()));
     }
 }
 
@@ -127,7 +124,7 @@ void Inicio::executarPasso(int numero) {
     case 3: return pastaLocal();
     case 4: return pastasEmergenciaETransporte();
     case 5: return configuracaoPresente();
-    case 6: return pastaDaEscola();
+    case 6: return lerPastaEscola();
     case 7: return registroDaEscola();
     case 8: {
         // Decoding the record: entries past 20 raise like the old array did, ending the step.
@@ -207,7 +204,7 @@ void Inicio::configuracaoPresente() {
     fim_ = true;
 }
 
-void Inicio::pastaDaEscola() {
+void Inicio::lerPastaEscola() {
     estado_.PastaEscola =
         texto::lerPrimeiraLinha(estado_.CaminhoBase + QStringLiteral("ELOVIA3\\E3BASICO\\INICIO.DAD"));
 }

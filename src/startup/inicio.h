@@ -26,6 +26,7 @@ public:
 
 private:
     void executarPasso(int numero);
+    void restaurarERepetir(int numero);
     void tratarFalha(int numero, int erro);
     void encerrarComAviso(const QString& texto);
 
@@ -34,7 +35,7 @@ private:
     void pastaLocal();
     void pastasEmergenciaETransporte();
     void configuracaoPresente();
-    void pastaDaEscola();
+    void lerPastaEscola();
     void registroDaEscola();
     void logDeErros();
     void bancoOperacoes();
