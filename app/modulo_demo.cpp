@@ -9,14 +9,17 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const QString nome = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
+    // The line is written before anything that needs the display, so that what the menu handed
+    // over is on record even where no window can be shown.
+    const QFileInfo programa(QString::fromLocal8Bit(argv[0]));
+    const QString nome = programa.fileName();
     const QString argumento = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-
-    QFile log(QCoreApplication::applicationDirPath() + QStringLiteral("/MODULOS.LOG"));
+    QFile log(programa.absolutePath() + QStringLiteral("/MODULOS.LOG"));
     if (log.open(QIODevice::Append | QIODevice::Text))
         log.write((nome + QLatin1Char(' ') + argumento + QLatin1Char('\n')).toUtf8());
     log.close();
+
+    QApplication app(argc, argv);
 
     QLabel janela(QStringLiteral("<h2>%1</h2><p>Linha de comando recebida:</p><p><b>%2</b></p>")
                       .arg(nome.toHtmlEscaped(), argumento.toHtmlEscaped()));

@@ -34,13 +34,12 @@ tela=":$(cat "$numero")"
 DISPLAY=$tela "$programa" &
 programa_pid=$!
 # The first start on a computer shows the colour notice before the menu: answer it as a person would.
-for _ in $(seq 100); do
-  if aviso=$(DISPLAY=$tela xdotool search --onlyvisible --name '^Corvana Sistemas$' 2>/dev/null | head -n 1) && [ -n "$aviso" ]; then
-    DISPLAY=$tela xdotool windowfocus --sync "$aviso" key Return 2>/dev/null || true
-  fi
-  DISPLAY=$tela xdotool search --onlyvisible --name '^PAINEL$' >/dev/null 2>&1 && break
-  sleep 0.1
-done
+# (xdotool waits on one connection: polling with new ones can make the program's own connection fail.)
+primeira=$(DISPLAY=$tela timeout 20 xdotool search --sync --onlyvisible --name '^(Corvana Sistemas|PAINEL)$' 2>/dev/null | head -n 1)
+if [ -n "$primeira" ] && [ "$(DISPLAY=$tela xdotool getwindowname "$primeira")" = "Corvana Sistemas" ]; then
+  DISPLAY=$tela xdotool windowfocus --sync "$primeira" key Return 2>/dev/null || true
+fi
+DISPLAY=$tela timeout 20 xdotool search --sync --onlyvisible --name '^PAINEL$' >/dev/null 2>&1 || true
 sleep 2
 imagem="$raiz/demo/painel.png"
 DISPLAY=$tela "$raiz/build/dev/app/painel-captura" "$imagem"

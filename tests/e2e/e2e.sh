@@ -6,7 +6,16 @@ set -uo pipefail
 cenario=$1
 programas=$2
 
-falha() { echo "FALHOU ($cenario): $*" >&2; exit 1; }
+falha() {
+  echo "FALHOU ($cenario): $*" >&2
+  if [ -n "${DISPLAY:-}" ]; then
+    echo "visible windows:" >&2
+    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+      echo "  $(xdotool getwindowname "$w" 2>/dev/null)" >&2
+    done
+  fi
+  exit 1
+}
 
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
 command -v xdotool >/dev/null || { echo "SKIP: xdotool is not installed"; exit 77; }
@@ -41,19 +50,15 @@ elovia3="$trabalho/c/ELOVIA3"
 # This computer was set up before: no colour notice at the start.
 mkdir -p "$trabalho/c/ELOVIA" && printf '1    ' > "$trabalho/c/ELOVIA/VIDEOP.DAD"
 
-# Waits for a window whose title is exactly $1 and gives it the keyboard; prints its id.
+# Waits for a window whose title is exactly $1 and gives it the keyboard; prints its id. One
+# connection that waits, rather than a new connection at every look: a program whose own connection
+# is being made while another client connects now and then fails to start on Xvfb.
 janela() {
   local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1)
-    if [ -n "$id" ]; then
-      xdotool windowfocus --sync "$id" 2>/dev/null
-      echo "$id"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
+  id=$(timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1)
+  [ -n "$id" ] || return 1
+  xdotool windowfocus --sync "$id" 2>/dev/null
+  echo "$id"
 }
 sem_janela() {
   for _ in $(seq 50); do
@@ -71,7 +76,7 @@ iniciar_painel() {
   janela PAINEL >/dev/null || falha "the menu window PAINEL did not appear"
 }
 terminou() {
-  for _ in $(seq 50); do kill -0 "$painel_pid" 2>/dev/null || return 0; sleep 0.1; done
+  for _ in $(seq 150); do kill -0 "$painel_pid" 2>/dev/null || return 0; sleep 0.1; done
   return 1
 }
 login=$'Corvana Sistemas de Computadores Ltda.'
@@ -83,7 +88,7 @@ case "$cenario" in
     janela "$login" >/dev/null || falha "the login did not open"
     digitar 2222                      # BRUNO
     teclar Return
-    for _ in $(seq 100); do [ -s "$elovia3/MODULOS.LOG" ] && break; sleep 0.1; done
+    for _ in $(seq 300); do [ -s "$elovia3/MODULOS.LOG" ] && break; sleep 0.1; done
     linha=$(cat "$elovia3/MODULOS.LOG" 2>/dev/null)
     [[ "$linha" =~ ^BIBLIOTECA\.EXE\ [0-9]+\<BRUNO\>0$ ]] || falha "module line was '$linha'"
     terminou || falha "the menu did not end after starting the module"
@@ -125,7 +130,7 @@ case "$cenario" in
     janela "$login" >/dev/null || falha "the login did not open"
     digitar mestre                    # the demo master password
     teclar Return
-    janela "Gerente de Acessos" >/dev/null || falha "the master password did not open the manager"
+    gerente=$(janela "Gerente de Acessos") || falha "the master password did not open the manager"
     digitar DIANA
     teclar Tab
     digitar 4444
@@ -133,9 +138,14 @@ case "$cenario" in
     digitar 4444
     teclar Tab
     teclar alt+m                      # Marcar tudo
-    teclar alt+g                      # Gravar: the manager closes and opens again
-    sleep 0.5
-    janela "Gerente de Acessos" >/dev/null || falha "the manager did not open again after the save"
+    teclar alt+g                      # Gravar: the manager closes and a new one opens
+    for _ in $(seq 100); do
+      novo=$(xdotool search --onlyvisible --name '^Gerente de Acessos$' 2>/dev/null | tail -n 1)
+      [ -n "$novo" ] && [ "$novo" != "$gerente" ] && break
+      sleep 0.1
+    done
+    [ -n "$novo" ] && [ "$novo" != "$gerente" ] || falha "the manager did not open again after the save"
+    janela "Gerente de Acessos" >/dev/null
     teclar alt+s                      # Sair ends the program
     terminou || falha "Sair did not end the program"
 
@@ -144,7 +154,7 @@ case "$cenario" in
     janela "$login" >/dev/null || falha "the login did not open on the second start"
     digitar 4444
     teclar Return
-    for _ in $(seq 100); do [ -s "$elovia3/MODULOS.LOG" ] && break; sleep 0.1; done
+    for _ in $(seq 300); do [ -s "$elovia3/MODULOS.LOG" ] && break; sleep 0.1; done
     linha=$(cat "$elovia3/MODULOS.LOG" 2>/dev/null)
     [[ "$linha" =~ ^BIBLIOTECA\.EXE\ [0-9]+\<DIANA\>1$ ]] || falha "module line was '$linha'"
     terminou || falha "the menu did not end after starting the module"
