@@ -3,6 +3,8 @@
 #include "data/banco_dados.h"
 #include "platform/erro.h"
 
+#include <sodium.h>
+
 namespace painel {
 
 namespace {
@@ -42,7 +44,8 @@ std::optional<ChaveCodigos> ChaveCodigos::ler(BancoDados& operacoes) {
     const QByteArray sal = resumo::deBase64(linha.campo(CampoSal).texto());
     const resumo::Custo custo{static_cast<unsigned long long>(linha.campo(CampoPassagens).numero()),
                               static_cast<unsigned long long>(linha.campo(CampoMemoria).numero())};
-    if (sal.isEmpty() || custo.passagens == 0 || custo.memoriaKiB == 0)
+    // The derivation reads exactly crypto_pwhash_SALTBYTES of salt, whatever the stored length.
+    if (sal.size() != crypto_pwhash_SALTBYTES || custo.passagens == 0 || custo.memoriaKiB == 0)
         throw Erro(erros::TiposIncompativeis, QStringLiteral("Chave de códigos inválida em SEGURANCA"));
     return ChaveCodigos(sal, custo);
 }

@@ -282,6 +282,13 @@ void Gerente::gravar() {
         return;
     }
     const bool inclusao = estado_.ModoInclusao == 1;
+    // "Excluir operador" leaves change mode behind with no operator loaded; the current record is
+    // then whichever the last walk left, and must not take this name and code.
+    if (!inclusao && selecionado_ < 0) {
+        plataforma_.mensagem(QStringLiteral("NENHUM OPERADOR SELECIONADO PARA ALTERAR. NADA FOI GRAVADO."), Titulo,
+                             Icone::Critico);
+        return;
+    }
     if (inclusao) {
         for (const QString& existente : std::as_const(operadores_)) {
             if (existente.trimmed() == nome) {

@@ -5,6 +5,7 @@
 #include "access/resumo.h"
 #include "access/senha_master.h"
 #include "instalacao_acesso.h"
+#include "platform/erro.h"
 #include "platform/registro_fixo.h"
 #include "platform/texto.h"
 
@@ -80,6 +81,17 @@ private slots:
     void semChaveAntesDoPrimeiroUso() {
         teste::InstalacaoAcesso instalacao;
         QVERIFY(!ChaveCodigos::ler(instalacao.banco()).has_value());
+    }
+
+    // The derivation reads a salt of a fixed size: a shorter stored one would be read past its end.
+    void salDeTamanhoErradoRecusado() {
+        teste::InstalacaoAcesso instalacao;
+        ChaveCodigos::lerOuCriar(instalacao.banco());
+        for (const int tamanho : {1, 15, 17}) {
+            instalacao.banco().executar(QStringLiteral("UPDATE SEGURANCA SET SAL = ?"),
+                                        {Valor(resumo::paraBase64(QByteArray(tamanho, 'x')))});
+            QVERIFY_THROWS_EXCEPTION(Erro, ChaveCodigos::ler(instalacao.banco()));
+        }
     }
 
     void qualquerTextoDigitado() {

@@ -359,6 +359,27 @@ private slots:
         QCOMPARE(inst.linhas().size(), size_t(1));
     }
 
+    // "Excluir operador" leaves change mode with no operator loaded: a save then must not write
+    // the new name and code over the operator loaded before.
+    void gravarSemOperadorCarregadoNaoAlteraOutro() {
+        InstalacaoGerente inst;
+        inst.operador(QStringLiteral("ANA"), QStringLiteral("a"), InstalacaoGerente::semDireitos());
+        auto gerente = inst.abrirGerente();
+        selecionar(*gerente, QStringLiteral("ANA"));
+        const auto antes = inst.linhas();
+        gerente->novoOperador();
+        digitarEm(*gerente, Caixa::Nome, QStringLiteral("BIA"));
+        digitarEm(*gerente, Caixa::Codigo, QStringLiteral("b"));
+        gerente->excluirOperador();
+
+        gerente->gravar();
+
+        QVERIFY(inst.linhas() == antes);
+        QCOMPARE(inst.plataforma.mensagens.size(), size_t(1));
+        QVERIFY(inst.plataforma.mensagens[0].texto.contains(QStringLiteral("NADA FOI GRAVADO")));
+        QVERIFY(inst.plataforma.modais.isEmpty());
+    }
+
     // A refused save writes nothing, says so, keeps the window, and a later save still works.
     void gravacaoRecusadaNaoDeixaMeioRegistro_data() {
         QTest::addColumn<bool>("inclusao");
