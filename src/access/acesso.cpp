@@ -29,11 +29,11 @@ void Acesso::ok(const QString& digitado) {
         return;
     }
     if (manutencao::ehCodigoDesligar(digitado, estado_.Instalacao)) {
-        manutencao::desligar(plataforma_);
+        manutencao::desligar(estado_, plataforma_);
         return;
     }
     if (manutencao::ehCodigoLigar(digitado, estado_.Instalacao)) {
-        manutencao::ligar(plataforma_, digitado);
+        manutencao::ligar(estado_, plataforma_, digitado);
         return;
     }
 

@@ -15,8 +15,11 @@ namespace {
 
 const QString Titulo = QStringLiteral("CORVANA SISTEMAS");
 
-void gravarEConfirmar(Plataforma& plataforma, const QString& estado, const QString& aviso) {
-    passo([&] { registro_fixo::gravar(local::Servico, local::LarguraServico, estado); });
+void gravarEConfirmar(Estado& estado, Plataforma& plataforma, const QString& valor, bool emManutencao,
+                      const QString& aviso) {
+    passo([&] { registro_fixo::gravar(local::Servico, local::LarguraServico, valor); });
+    if (estado.MostrarManutencao)
+        estado.MostrarManutencao(emManutencao);
     plataforma.mensagem(aviso, Titulo, Icone::Nenhum);
     plataforma.encerrar();
 }
@@ -35,12 +38,12 @@ bool ehCodigoLigar(const QString& digitado, const DadosInstalacao& instalacao) {
     return std::any_of(codigos.begin(), codigos.end(), [valor](int codigo) { return valor == codigo; });
 }
 
-void desligar(Plataforma& plataforma) {
-    gravarEConfirmar(plataforma, QStringLiteral("0"), QStringLiteral("ATIVADO"));
+void desligar(Estado& estado, Plataforma& plataforma) {
+    gravarEConfirmar(estado, plataforma, QStringLiteral("0"), false, QStringLiteral("ATIVADO"));
 }
 
-void ligar(Plataforma& plataforma, const QString& digitado) {
-    gravarEConfirmar(plataforma, digitado, QStringLiteral("EM MANUTENÇÃO"));
+void ligar(Estado& estado, Plataforma& plataforma, const QString& digitado) {
+    gravarEConfirmar(estado, plataforma, digitado, true, QStringLiteral("EM MANUTENÇÃO"));
 }
 
 }  // namespace painel::manutencao

@@ -6,6 +6,7 @@ namespace painel {
 
 class Plataforma;
 struct DadosInstalacao;
+struct Estado;
 
 // The maintenance state of this computer, switched by service codes typed at the login. The codes
 // are installation data (PAINEL.INI, [SERVICO]).
@@ -16,11 +17,11 @@ bool ehCodigoDesligar(const QString& digitado, const DadosInstalacao& instalacao
 // The leading number of the typed text equals one of the on codes.
 bool ehCodigoLigar(const QString& digitado, const DadosInstalacao& instalacao);
 
-// Both store the state in C:\ELOVIA\SERVICO.DAD (a write that fails is skipped), confirm and end
-// the program.
-void desligar(Plataforma& plataforma);
+// Both store the state in C:\ELOVIA\SERVICO.DAD (a write that fails is skipped), hide or show the
+// menu's maintenance banner, confirm and end the program.
+void desligar(Estado& estado, Plataforma& plataforma);
 // The state stored is the typed text itself, cut to the record's width.
-void ligar(Plataforma& plataforma, const QString& digitado);
+void ligar(Estado& estado, Plataforma& plataforma, const QString& digitado);
 
 }  // namespace manutencao
 }  // namespace painel

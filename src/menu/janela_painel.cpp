@@ -136,6 +136,7 @@ JanelaPainel::JanelaPainel(LogicaPainel& logica, QWidget* pai)
     });
     relogio->start();
 
+    logica_.acompanharManutencao([this] { atualizar(); });
     atualizar();
 }
 
@@ -201,12 +202,12 @@ void JanelaPainel::criarControles() {
                                                       entrada.legendaBotao, entrada.topoBotao);
     }
 
-    auto* manutencao = rotulo(this, QStringLiteral("Label6"), lugar(1185, 4815, 7095, 615),
-                              fonte(QStringLiteral("MS Sans Serif"), 24, true), QColor(0, 0, 0));
-    manutencao->setText(QStringLiteral("EM MANUTENÇÃO"));
-    manutencao->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    pintarFundo(manutencao, amarelo);
-    manutencao->hide();
+    manutencao_ = rotulo(this, QStringLiteral("Label6"), lugar(1185, 4815, 7095, 615),
+                         fonte(QStringLiteral("MS Sans Serif"), 24, true), QColor(0, 0, 0));
+    manutencao_->setText(QStringLiteral("EM MANUTENÇÃO"));
+    manutencao_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    pintarFundo(manutencao_, amarelo);
+    manutencao_->hide();
 
     auto* senhaMaster = new QLineEdit(QStringLiteral("Digite a senha master"), this);
     senhaMaster->setObjectName(QStringLiteral("Text1"));
@@ -253,6 +254,7 @@ void JanelaPainel::atualizar() {
     ajudaCopia_->setText(logica_.textoAjuda());
     relogio_->setText(logica_.textoRelogio());
     banner_->setText(logica_.textoBanner());
+    manutencao_->setVisible(logica_.manutencaoVisivel());
 }
 
 void JanelaPainel::depois(std::function<void()> tratador) {

@@ -46,6 +46,7 @@ private:
     QLabel* ajudaCopia_ = nullptr;
     QLabel* relogio_ = nullptr;
     QLabel* banner_ = nullptr;
+    QLabel* manutencao_ = nullptr;
     bool duploClique_ = false;
 };
 

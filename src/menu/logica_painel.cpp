@@ -22,6 +22,15 @@ LogicaPainel::LogicaPainel(Estado& estado, Plataforma& plataforma)
         coresLegendas_[entrada.indice] = entrada.cor;
 }
 
+LogicaPainel::~LogicaPainel() { estado_.MostrarManutencao = nullptr; }
+
+void LogicaPainel::acompanharManutencao(std::function<void()> repintar) {
+    estado_.MostrarManutencao = [this, repintar = std::move(repintar)](bool visivel) {
+        manutencao_ = visivel;
+        repintar();
+    };
+}
+
 void LogicaPainel::carregar() {
     if (plataforma_.outraCopiaEmExecucao())
         plataforma_.encerrar();

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 #include <array>
+#include <functional>
 
 namespace painel {
 
@@ -17,6 +18,13 @@ struct Estado;
 class LogicaPainel {
 public:
     LogicaPainel(Estado& estado, Plataforma& plataforma);
+    ~LogicaPainel();
+    LogicaPainel(const LogicaPainel&) = delete;
+    LogicaPainel& operator=(const LogicaPainel&) = delete;
+
+    // While this menu is on screen, the service codes at the login show or hide its maintenance
+    // banner through the shared state; `repintar` makes the window show the change at once.
+    void acompanharManutencao(std::function<void()> repintar);
 
     // Loading the window: a second copy of the program ends here.
     void carregar();
@@ -36,6 +44,8 @@ public:
     const QString& textoRelogio() const { return relogio_; }
     // `Label2`.
     const QString& textoBanner() const { return banner_; }
+    // `Label6`, "EM MANUTENÇÃO".
+    bool manutencaoVisivel() const { return manutencao_; }
 
 private:
     void escolherModulo(const EntradaMenu& entrada);
@@ -51,6 +61,7 @@ private:
     QString ajuda_;
     QString relogio_;
     QString banner_;
+    bool manutencao_ = false;
 };
 
 }  // namespace painel

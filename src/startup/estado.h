@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace painel {
@@ -41,6 +42,10 @@ struct Estado {
     Registros TabelaConfiguracao;
     Registros TabelaEntidades;
     Registros TabelaProgramas;
+
+    // The menu's maintenance banner (`Label6` of PAINEL), shown or hidden at once by the service
+    // codes while the menu waits under the login; empty while no menu is on screen.
+    std::function<void(bool)> MostrarManutencao;
 
     // Not a variable of the old program: the folder of the running program (logical path) and the
     // installation data read from its PAINEL.INI.

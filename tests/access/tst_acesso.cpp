@@ -69,10 +69,17 @@ private slots:
         inst.abrirTabela();
         inst.senhaMaster(digitado);
         escolherModulo(inst.estado);
+        // The menu under the login: its maintenance banner follows the code, before the message.
+        QList<bool> faixa;
+        inst.estado.MostrarManutencao = [&](bool visivel) {
+            QVERIFY(inst.plataforma.mensagens.empty());
+            faixa << visivel;
+        };
         Acesso acesso(inst.estado, inst.plataforma);
 
         QVERIFY_THROWS_EXCEPTION(ProgramaEncerrado, acesso.ok(digitado));
 
+        QCOMPARE(faixa, QList<bool>{aviso == QStringLiteral("EM MANUTENÇÃO")});
         QFile servico(inst.host(local::Servico));
         QVERIFY(servico.open(QIODevice::ReadOnly));
         QCOMPARE(servico.readAll(), gravado);

@@ -37,6 +37,16 @@ class TstJanelaPainel : public QObject {
     };
 
 private slots:
+    void codigoDeServicoMostraEEscondeAFaixaDeManutencao() {
+        Menu menu;
+        QLabel* faixa = menu.controle<QLabel>("Label6");
+        QVERIFY(menu.estado.MostrarManutencao);
+        menu.estado.MostrarManutencao(true);
+        QVERIFY(faixa->isVisible());
+        menu.estado.MostrarManutencao(false);
+        QVERIFY(!faixa->isVisible());
+    }
+
     void janelaSemBordaComControlesNoLugar() {
         Menu menu;
         QVERIFY(QTest::qWaitForWindowActive(&menu.janela));
