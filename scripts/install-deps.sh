@@ -10,6 +10,7 @@ packages=(
   libsodium-dev
   libzip-dev zlib1g-dev
   xvfb xdotool x11-utils fonts-dejavu-core
+  bc
 )
 
 missing=()
