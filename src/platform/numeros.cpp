@@ -2,6 +2,10 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace painel {
 namespace {
 
@@ -63,6 +67,14 @@ double valorNumerico(const QString& texto) {
             numero.truncate(tamanhoAntes);
     }
     return numero.toDouble();
+}
+
+int inteiroLimitado(double valor) {
+    if (std::isnan(valor))
+        return 0;
+    constexpr double menor = std::numeric_limits<int>::min();
+    constexpr double maior = std::numeric_limits<int>::max();
+    return static_cast<int>(std::trunc(std::clamp(valor, menor, maior)));
 }
 
 }  // namespace painel

@@ -10,4 +10,8 @@ namespace painel {
 // does not begin with a number is 0. "12abc" -> 12, "1 2" -> 12, "abc" -> 0, "7.0" -> 7.
 double valorNumerico(const QString& texto);
 
+// A number read from a file as a whole number: the fraction dropped, a value beyond the int range
+// clamped to its end, NaN as 0. Every conversion of a read number to int goes through here.
+int inteiroLimitado(double valor);
+
 }  // namespace painel

@@ -43,6 +43,16 @@ int codigoCp1252(QChar c) {
     return -1;
 }
 
+QString aparar(const QString& texto) {
+    qsizetype inicio = 0;
+    qsizetype fim = texto.size();
+    while (inicio < fim && texto[inicio] == u' ')
+        ++inicio;
+    while (fim > inicio && texto[fim - 1] == u' ')
+        --fim;
+    return texto.mid(inicio, fim - inicio);
+}
+
 QString deCp1252(const QByteArray& bytes) {
     QString texto;
     texto.reserve(bytes.size());

@@ -15,6 +15,10 @@ QByteArray paraCp1252(const QString& texto);
 int codigoCp1252(QChar c);
 QChar caractereCp1252(int codigo);
 
+// The text without the blanks (spaces, code 32) at either end. The rules trim blanks only: a
+// tab, a line end or a non-breaking space (code 160) is part of a stored text.
+QString aparar(const QString& texto);
+
 // Text files: cp1252, lines ended by CR LF. Reading accepts LF alone too.
 QStringList lerLinhas(const QString& caminho);          // 53 / 76 when missing
 QString lerPrimeiraLinha(const QString& caminho);       // "" for an empty file
