@@ -11,6 +11,7 @@ packages=(
   libzip-dev zlib1g-dev
   xvfb xdotool x11-utils fonts-dejavu-core
   bc
+  poppler-utils
 )
 
 missing=()
