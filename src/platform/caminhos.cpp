@@ -124,6 +124,21 @@ QString resolver(const QString& raiz, const QString& resto) {
 
 bool eSeparador(QChar c) { return c == u'\\' || c == u'/'; }
 
+// An absolute host path without "." and "..", with the symbolic links of its existing part resolved.
+QString resolvido(const QString& host) {
+    QString existente = QDir::cleanPath(QDir(host).absolutePath());
+    QString faltante;
+    while (!QFileInfo::exists(existente)) {
+        const QFileInfo info(existente);
+        if (info.path() == existente)  // a root that does not exist
+            break;
+        faltante.prepend(u'/' + info.fileName());
+        existente = info.path();
+    }
+    const QString real = QFileInfo(existente).canonicalFilePath();
+    return QDir::cleanPath((real.isEmpty() ? existente : real) + faltante);
+}
+
 }  // namespace
 
 void definirUnidades(const QString& mapa) { unidades() = lerMapa(mapa); }
@@ -147,19 +162,22 @@ QString paraHost(const QString& logico) {
 }
 
 QString paraLogico(const QString& host) {
-    const QString limpo = QDir::cleanPath(QDir(host).absolutePath());
+    // The program folder comes with its symbolic links resolved; a drive folder may be one, so
+    // both sides are compared resolved.
+    const QString limpo = resolvido(host);
     const QString* melhorChave = nullptr;
-    const QString* melhorPasta = nullptr;
-    for (const auto& [chave, pasta] : unidades().pastas) {
+    QString melhorPasta;
+    for (const auto& [chave, mapeada] : unidades().pastas) {
+        const QString pasta = resolvido(mapeada);
         const bool dentro = limpo == pasta || pasta == QLatin1String("/") || limpo.startsWith(pasta + u'/');
-        if (dentro && (melhorPasta == nullptr || pasta.size() > melhorPasta->size())) {
+        if (dentro && (melhorChave == nullptr || pasta.size() > melhorPasta.size())) {
             melhorChave = &chave;
-            melhorPasta = &pasta;
+            melhorPasta = pasta;
         }
     }
     if (melhorChave == nullptr)
         return u'/' + limpo.mid(1).replace(u'/', u'\\');
-    QString resto = limpo.mid(melhorPasta->size());
+    QString resto = limpo.mid(melhorPasta.size());
     if (resto.startsWith(u'/'))
         resto.remove(0, 1);
     const QString raiz = melhorChave->size() == 1 ? *melhorChave + u':' : *melhorChave;

@@ -23,10 +23,11 @@ void lancar(int numero) {
     }
 }
 
-void lancarDe(const QFileDevice& arquivo) {
-    lancar(arquivo.error() == QFileDevice::PermissionsError ? erros::PermissaoNegada
-                                                            : erros::ErroAcessoCaminho);
+int numeroDe(const QFileDevice& arquivo) {
+    return arquivo.error() == QFileDevice::PermissionsError ? erros::PermissaoNegada : erros::ErroAcessoCaminho;
 }
+
+void lancarDe(const QFileDevice& arquivo) { lancar(numeroDe(arquivo)); }
 
 void exigirPastaDe(const QString& host) {
     if (!QFileInfo(host).absoluteDir().exists())

@@ -8,7 +8,8 @@ namespace painel::falha_arquivo {
 
 // Raises Erro `numero` (53, 58, 70, 75 or 76) with the runtime's description.
 [[noreturn]] void lancar(int numero);
-// Raises 70 when the device failed for lack of permission, 75 otherwise.
+// 70 when the device failed for lack of permission, 75 otherwise; lancarDe raises it.
+int numeroDe(const QFileDevice& arquivo);
 [[noreturn]] void lancarDe(const QFileDevice& arquivo);
 // Raises 76 unless the folder that holds the host path `host` exists.
 void exigirPastaDe(const QString& host);

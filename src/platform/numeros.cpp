@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace painel {
 namespace {
@@ -23,6 +24,33 @@ double inteiroNaBase(const QString& digitos, int base) {
         valor = valor * base + digito;
     }
     return valor;
+}
+
+// Whether the decimal [sign] digits [. digits] times ten to `expoente` is above 1, for a number
+// that lies outside the range of a double (so it is far from 1 either way).
+bool grandeDemais(const QByteArray& mantissa, const QByteArray& expoente) {
+    const qsizetype ponto = mantissa.indexOf('.');
+    const QByteArray inteira = mantissa.left(ponto < 0 ? mantissa.size() : ponto);
+    const QByteArray fracao = ponto < 0 ? QByteArray() : mantissa.mid(ponto + 1);
+    // The power of ten of the first digit that is not 0.
+    long long potencia = 0;
+    const qsizetype primeiroInteiro = std::string_view(inteira.constData(), size_t(inteira.size()))
+                                          .find_first_of("123456789");
+    if (primeiroInteiro != qsizetype(std::string_view::npos)) {
+        potencia = inteira.size() - 1 - primeiroInteiro;
+    } else {
+        const qsizetype primeiraFracao =
+            std::string_view(fracao.constData(), size_t(fracao.size())).find_first_of("123456789");
+        if (primeiraFracao == qsizetype(std::string_view::npos))
+            return false;  // 0 with any exponent
+        potencia = -1 - primeiraFracao;
+    }
+    // An exponent of any length: beyond a million digits' worth its size no longer matters.
+    long long e = 0;
+    for (const char c : expoente)
+        if (c >= '0' && c <= '9')
+            e = std::min(e * 10 + (c - '0'), 1'000'000LL);
+    return potencia + (expoente.startsWith('-') ? -e : e) > 0;
 }
 
 }  // namespace
@@ -57,16 +85,27 @@ double valorNumerico(const QString& texto) {
     }
     if (digitos == 0)
         return 0;
+    const QByteArray mantissa = numero;
+    QByteArray expoente;
     if (i + 1 < s.size() && QStringLiteral("EeDd").contains(s[i])) {
-        const qsizetype tamanhoAntes = numero.size();
         numero += 'e';
         ++i;
         if (s[i] == u'+' || s[i] == u'-')
             numero += static_cast<char>(s[i++].unicode());
         if (copiarDigitos() == 0)  // "1e" or "1e+": the exponent is not part of the number
-            numero.truncate(tamanhoAntes);
+            numero = mantissa;
+        else
+            expoente = numero.mid(mantissa.size() + 1);
     }
-    return numero.toDouble();
+    bool ok = false;
+    const double valor = numero.toDouble(&ok);
+    if (ok)
+        return valor;
+    // The text is a number, so only its size can fail: too small is 0, too large is infinity, as
+    // for a long hexadecimal.
+    if (!grandeDemais(mantissa, expoente))
+        return 0;
+    return mantissa.startsWith('-') ? -HUGE_VAL : HUGE_VAL;
 }
 
 int inteiroLimitado(double valor) {

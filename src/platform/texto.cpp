@@ -129,10 +129,21 @@ void acrescentarLinha(const QString& caminho, const QString& linha) {
     const QString host = caminhos::paraHost(caminho);
     falha_arquivo::exigirPastaDe(host);
     const QByteArray conteudo = paraCp1252(linha) + fimDeLinha;
+    const bool existia = QFileInfo::exists(host);
     QFile arquivo(host);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append) || arquivo.write(conteudo) != conteudo.size() ||
-        !arquivo.flush())
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         falha_arquivo::lancarDe(arquivo);
+    const qint64 tamanhoAntes = arquivo.size();
+    if (arquivo.write(conteudo) == conteudo.size())
+        return;
+    // A line cut short (a full disk) would have the next line glued onto it: the file goes back
+    // to what it was.
+    const int erro = falha_arquivo::numeroDe(arquivo);
+    if (existia)
+        arquivo.resize(tamanhoAntes);
+    else
+        arquivo.remove();
+    falha_arquivo::lancar(erro);
 }
 
 }  // namespace painel::texto

@@ -111,6 +111,27 @@ private slots:
         QCOMPARE(caminhos::paraHost(logico), host);
     }
 
+    // The program folder comes resolved (the system resolves the executable's links); a drive
+    // mapped through a symbolic link is still that drive.
+    void unidadePorLinkSimbolico_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("logico");
+        QTest::newRow("pasta resolvida") << srv + "/Elovia3" << "\\\\SERVIDOR\\C\\Elovia3";
+        QTest::newRow("pelo próprio link") << raiz.filePath(QStringLiteral("link-srv")) + "/Elovia3"
+                                           << "\\\\SERVIDOR\\C\\Elovia3";
+        QTest::newRow("faltante abaixo da pasta resolvida") << srv + "/Elovia3/Novo/x.txt"
+                                                            << "\\\\SERVIDOR\\C\\Elovia3\\Novo\\x.txt";
+    }
+    void unidadePorLinkSimbolico() {
+        QFETCH(QString, host);
+        QFETCH(QString, logico);
+        const QString link = raiz.filePath(QStringLiteral("link-srv"));
+        if (!QFileInfo(link).isSymLink() && !QFile::link(srv, link))
+            QSKIP("no symbolic links here");
+        caminhos::definirUnidades(QStringLiteral("C=%1;\\\\SERVIDOR\\C=%2").arg(c, link));
+        QCOMPARE(caminhos::paraLogico(host), logico);
+    }
+
     void nomeEPasta_data() {
         QTest::addColumn<QString>("logico");
         QTest::addColumn<QString>("nome");

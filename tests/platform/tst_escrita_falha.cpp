@@ -22,6 +22,7 @@ namespace {
 
 constexpr qsizetype limite = 4096;
 const QByteArray conteudoAntigo = "antigo\r\n";
+const QByteArray ausente = "<ausente>";  // as UnidadeTeste::bytesDe reads a missing file
 
 #ifdef Q_OS_UNIX
 // Files may not grow beyond `limite` while it lives.
@@ -59,19 +60,27 @@ private slots:
     void falhaDeixaOConteudoAntigo_data() {
         QTest::addColumn<std::function<void()>>("gravar");
         QTest::addColumn<bool>("lanca");
+        QTest::addColumn<QByteArray>("antes");  // what "alvo" holds before the write
         const QString grande(2 * limite, u'x');
         QTest::newRow("gravarLinhas") << std::function<void()>([grande] {
             texto::gravarLinhas(QStringLiteral("C:\\alvo"), {grande});
-        }) << true;
+        }) << true << conteudoAntigo;
         QTest::newRow("registro fixo") << std::function<void()>([grande] {
             registro_fixo::gravar(QStringLiteral("C:\\alvo"), static_cast<int>(grande.size()), grande);
-        }) << true;
+        }) << true << conteudoAntigo;
         QTest::newRow("GravarIni responde falso sem lançar") << std::function<void()>([grande] {
             QVERIFY(!GravarIni(QStringLiteral("S"), QStringLiteral("K"), grande, QStringLiteral("C:\\alvo")));
-        }) << false;
+        }) << false << conteudoAntigo;
+        // A line cut short would have the next line glued onto it.
+        QTest::newRow("acrescentarLinha") << std::function<void()>([grande] {
+            texto::acrescentarLinha(QStringLiteral("C:\\alvo"), grande);
+        }) << true << conteudoAntigo;
+        QTest::newRow("acrescentarLinha em arquivo novo") << std::function<void()>([grande] {
+            texto::acrescentarLinha(QStringLiteral("C:\\alvo"), grande);
+        }) << true << ausente;
         QTest::newRow("copiar") << std::function<void()>([] {
             arquivos::copiar(QStringLiteral("C:\\fonte"), QStringLiteral("C:\\alvo"));
-        }) << true;
+        }) << true << conteudoAntigo;
     }
     void falhaDeixaOConteudoAntigo() {
 #ifndef Q_OS_UNIX
@@ -79,7 +88,9 @@ private slots:
 #else
         QFETCH(std::function<void()>, gravar);
         QFETCH(bool, lanca);
-        unidade->gravarBytes(QStringLiteral("alvo"), conteudoAntigo);
+        QFETCH(QByteArray, antes);
+        if (antes != ausente)
+            unidade->gravarBytes(QStringLiteral("alvo"), antes);
         unidade->gravarBytes(QStringLiteral("fonte"), QByteArray(2 * limite, 'f'));
         bool lancou = false;
         {
@@ -94,9 +105,10 @@ private slots:
             }
         }
         QCOMPARE(lancou, lanca);
-        QCOMPARE(unidade->bytesDe(QStringLiteral("alvo")), conteudoAntigo);
+        QCOMPARE(unidade->bytesDe(QStringLiteral("alvo")), antes);
+        // No temporary file is left beside it.
         QCOMPARE(QDir(unidade->caminho(QString())).entryList(QDir::Files).filter(QStringLiteral("alvo")),
-                 QStringList{QStringLiteral("alvo")});
+                 antes == ausente ? QStringList() : QStringList{QStringLiteral("alvo")});
 #endif
     }
 };

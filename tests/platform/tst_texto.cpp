@@ -42,6 +42,24 @@ private slots:
         QCOMPARE(texto::paraCp1252(QString::fromUtf16(u"a\u0100b日😀c")), QByteArray("a?b??c"));
     }
 
+    void apararTiraSoBrancos_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("aparado");
+        QTest::newRow("brancos nas pontas") << "  ESCOLA 1  " << "ESCOLA 1";
+        QTest::newRow("só brancos") << "   " << "";
+        QTest::newRow("vazio") << "" << "";
+        QTest::newRow("brancos de dentro ficam") << " a  b " << "a  b";
+        // Code 160 (non-breaking space) is a character of the stored text, not a blank.
+        QTest::newRow("espaço não separável fica") << QString::fromUtf16(u" ESCOLA  ") << QString::fromUtf16(u"ESCOLA ");
+        QTest::newRow("só espaços não separáveis") << QString::fromUtf16(u"  ") << QString::fromUtf16(u"  ");
+        QTest::newRow("tab e quebras de linha ficam") << " \tx\r\n " << "\tx\r\n";
+    }
+    void apararTiraSoBrancos() {
+        QFETCH(QString, texto);
+        QFETCH(QString, aparado);
+        QCOMPARE(texto::aparar(texto), aparado);
+    }
+
     void gravarLinhasUsaCrLfECp1252() {
         texto::gravarLinhas(QStringLiteral("C:\\Inicio.dad"),
                             {QString::fromUtf16(u"ESCOLA AÇÃO"), QString(), QStringLiteral("fim")});
