@@ -1,9 +1,11 @@
 #include "operators/gerente.h"
 
 #include "access/chave_codigos.h"
+#include "access/resumo.h"
 #include "data/banco_dados.h"
 #include "operators/edicao_registro.h"
 #include "platform/plataforma.h"
+#include "platform/texto.h"
 #include "startup/estado.h"
 #include "startup/passos.h"
 
@@ -20,7 +22,31 @@ constexpr int TentativasAoDescarregar = 3;
 // The rights fields that a load finds without a value are set to "0", up to this slot number.
 constexpr int UltimoCampoDeDireito = 20;
 
-bool soBrancos(const QString& texto) { return texto.trimmed().isEmpty(); }
+const QString SenhaIncorreta =
+    QStringLiteral("ATENÇÃO, A SUA SENHA ESTÁ DIGITADA INCORRETAMENTE, REDIGITE-A NOVAMENTE");
+
+// What the manager says when the database refuses a save or a delete.
+struct TextosRecusa {
+    QString jaExcluido;  // the record was deleted by another workstation
+    QString acao;
+    QString nadaFeito;
+};
+const TextosRecusa RecusaGravacao{QStringLiteral("ESTE OPERADOR FOI EXCLUÍDO EM OUTRO COMPUTADOR. NADA FOI GRAVADO."),
+                                  QStringLiteral("GRAVAÇÃO"), QStringLiteral("NADA FOI GRAVADO.")};
+const TextosRecusa RecusaExclusao{QStringLiteral("ESTE OPERADOR JÁ FOI EXCLUÍDO EM OUTRO COMPUTADOR."),
+                                  QStringLiteral("EXCLUSÃO"), QStringLiteral("NADA FOI EXCLUÍDO.")};
+
+void mostrarRecusa(Plataforma& plataforma, const Erro& erro, const TextosRecusa& textos) {
+    const QString texto = erro.numero() == erros::RegistroExcluido
+                              ? textos.jaExcluido
+                              : QStringLiteral("O BANCO DE DADOS RECUSOU A %1 (%2 - %3). %4")
+                                    .arg(textos.acao)
+                                    .arg(erro.numero())
+                                    .arg(erro.descricao(), textos.nadaFeito);
+    plataforma.mensagem(texto, Titulo, Icone::Critico);
+}
+
+bool soBrancos(const QString& texto) { return texto::aparar(texto).isEmpty(); }
 
 BancoDados& operacoes(Estado& estado) {
     if (!estado.BancoOperacoes)
@@ -92,25 +118,29 @@ void Gerente::focar(Caixa c) {
 
 // A box entered while another one holds the focus is ignored: a rule of the box that was left
 // has already placed the focus there.
-void Gerente::entrar(Caixa c) {
+void Gerente::entrar(Caixa c) { receberFoco(c, true); }
+
+void Gerente::receberFoco(Caixa c, bool esvaziarAoEntrar) {
     if (foco_)
         return;
     foco_ = c;
     switch (c) {
     case Caixa::Nome:
         // A stored name cannot be edited: in change mode the box refuses the focus, which passes
-        // on to the next box.
+        // on to the next box. The code box keeps the loaded code then: nobody chose to retype it.
         nome_.habilitada = estado_.ModoInclusao == 1;
         if (!nome_.habilitada) {
             foco_.reset();
-            entrar(Caixa::Codigo);
+            receberFoco(Caixa::Codigo, false);
             return;
         }
         nome_.amarela = true;
         return;
     case Caixa::Codigo:
-        codigo_.texto.clear();
-        codigoMascarado_ = false;
+        if (esvaziarAoEntrar) {
+            codigo_.texto.clear();
+            codigoMascarado_ = false;
+        }
         if (soBrancos(nome_.texto) && nome_.habilitada) {
             focar(Caixa::Nome);
             return;
@@ -135,13 +165,21 @@ void Gerente::sair(Caixa c) {
     if (c != Caixa::Confirmacao || soBrancos(nome_.texto) || soBrancos(codigo_.texto) ||
         soBrancos(confirmacao_.texto))
         return;
-    if (codigo_.texto.trimmed() != confirmacao_.texto.trimmed()) {
-        plataforma_.mensagem(
-            QStringLiteral("ATENÇÃO, A SUA SENHA ESTÁ DIGITADA INCORRETAMENTE, REDIGITE-A NOVAMENTE"), Titulo,
-            Icone::Nenhum);
-        esvaziarCodigos();
-        focar(Caixa::Codigo);
-    }
+    if (!confirmacaoConfere())
+        senhaIncorreta();
+}
+
+// Against the mask, the confirmation must be the stored code, checked as the login checks it.
+bool Gerente::confirmacaoConfere() const {
+    if (codigoMascarado_)
+        return resumo::confere(acessoCarregado_, confirmacao_.texto);
+    return texto::aparar(codigo_.texto) == texto::aparar(confirmacao_.texto);
+}
+
+void Gerente::senhaIncorreta() {
+    plataforma_.mensagem(SenhaIncorreta, Titulo, Icone::Nenhum);
+    esvaziarCodigos();
+    focar(Caixa::Codigo);
 }
 
 void Gerente::listarOperadores() {
@@ -180,7 +218,7 @@ bool Gerente::localizarOperador(const QString& nome) {
         tabela.moverPrimeiro();
     for (; !tabela.eof(); tabela.moverProximo()) {
         bool igual = false;
-        passo([&] { igual = tabela.campo(CampoNome).texto().trimmed() == nome; });
+        passo([&] { igual = texto::aparar(tabela.campo(CampoNome).texto()) == nome; });
         if (igual)
             return true;
     }
@@ -262,21 +300,30 @@ void Gerente::excluirOperador() {
         const Resposta resposta =
             plataforma_.mensagem(QStringLiteral("DESEJA EXCLUIR ") + nome + QStringLiteral(" DA LISTA DE OPERADORES?"),
                                  Titulo, Icone::Critico, Botoes::SimNao, Resposta::Nao);
+        // The list and the boxes follow the file: an operator that is gone leaves them, one that
+        // the database kept stays loaded.
+        bool excluido = false;
         if (resposta == Resposta::Sim) {
-            passo([&] {
+            try {
                 estado_.TabelaOperadores.excluir();
-                operadores_.removeAt(selecionado_);
-                selecionado_ = -1;
-                nome_.texto.clear();
-                esvaziarCodigos();
-            });
+                excluido = true;
+            } catch (const Erro& erro) {
+                excluido = erro.numero() == erros::RegistroExcluido;
+                mostrarRecusa(plataforma_, erro, RecusaExclusao);
+            }
+        }
+        if (excluido) {
+            operadores_.removeAt(selecionado_);
+            selecionado_ = -1;
+            nome_.texto.clear();
+            esvaziarCodigos();
         }
     }
     excluirHabilitado_ = false;
 }
 
 void Gerente::gravar() {
-    const QString nome = nome_.texto.trimmed();
+    const QString nome = texto::aparar(nome_.texto);
     if (nome.isEmpty()) {
         focar(Caixa::Nome);
         return;
@@ -291,22 +338,23 @@ void Gerente::gravar() {
     }
     if (inclusao) {
         for (const QString& existente : std::as_const(operadores_)) {
-            if (existente.trimmed() == nome) {
+            if (texto::aparar(existente) == nome) {
                 plataforma_.mensagem(QStringLiteral("ESTE NOME JÁ EXISTE, USE OUTRO"), Titulo, Icone::Nenhum);
                 focar(Caixa::Nome);
                 return;
             }
         }
     }
+    // A new code replaces the stored one only once it is confirmed, whichever way the save was
+    // reached.
+    if (!inclusao && !codigoMascarado_ && !soBrancos(codigo_.texto) && !confirmacaoConfere()) {
+        senhaIncorreta();
+        return;
+    }
     try {
         gravarOperador(inclusao, nome);
     } catch (const Erro& erro) {
-        const QString motivo = erro.numero() == erros::RegistroExcluido
-                                   ? QStringLiteral("ESTE OPERADOR FOI EXCLUÍDO EM OUTRO COMPUTADOR.")
-                                   : QStringLiteral("O BANCO DE DADOS RECUSOU A GRAVAÇÃO (%1 - %2).")
-                                         .arg(erro.numero())
-                                         .arg(erro.descricao());
-        plataforma_.mensagem(motivo + QStringLiteral(" NADA FOI GRAVADO."), Titulo, Icone::Critico);
+        mostrarRecusa(plataforma_, erro, RecusaGravacao);
         return;
     }
     descarregar();
@@ -316,9 +364,9 @@ void Gerente::gravar() {
 // The whole record is written in one transaction: either every field or none.
 void Gerente::gravarOperador(bool inclusao, const QString& nome) {
     BancoDados& banco = operacoes(estado_);
-    QString acesso = acessoCarregado_;
-    if (!codigoMascarado_)
-        acesso = codigo_.texto.isEmpty() ? QStringLiteral("") : ChaveCodigos::lerOuCriar(banco).resumir(codigo_.texto);
+    QString acesso = inclusao ? QStringLiteral("") : acessoCarregado_;
+    if (!codigoMascarado_ && !soBrancos(codigo_.texto))
+        acesso = ChaveCodigos::lerOuCriar(banco).resumir(codigo_.texto);
 
     Registros& operador = estado_.TabelaOperadores;
     Transacao transacao(banco);

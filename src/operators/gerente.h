@@ -18,9 +18,11 @@ class Registros;
 // code and confirmation boxes, the rights boxes and the entity list, and their handlers.
 //
 // Access codes are stored as hashes, so a loaded operator's code cannot be shown: both code boxes
-// show a fixed mask. While the code box holds that mask untouched, a save keeps the stored hash;
-// once the code box is entered or emptied, the save stores the hash of what it holds (an empty
-// ACESSO for an empty box). The plain code goes nowhere but into the hash.
+// show a fixed mask. In change mode the stored hash stays unless a new code is typed and
+// confirmed: boxes left with the mask or left empty keep it (nobody logs in with an empty code, so
+// emptying them is no way to take access away), and a confirmation typed against the mask is
+// checked against the stored hash. A new code that is not confirmed is refused at the save. The
+// plain code goes nowhere but into the hash.
 //
 // A name or entity field without a value (Null) is listed as an empty entry, so that a broken
 // record can still be loaded and deleted.
@@ -45,6 +47,8 @@ public:
 
     // What the view shows.
     const CaixaTexto& caixa(Caixa c) const;
+    // True while the code box shows the mask of the loaded operator's code, untouched.
+    bool codigoMascarado() const { return codigoMascarado_; }
     std::optional<Caixa> foco() const { return foco_; }
     const QStringList& operadores() const { return operadores_; }
     int operadorSelecionado() const { return selecionado_; }
@@ -77,6 +81,9 @@ public:
 private:
     CaixaTexto& caixaMutavel(Caixa c);
     void focar(Caixa c);
+    void receberFoco(Caixa c, bool esvaziarAoEntrar);
+    bool confirmacaoConfere() const;
+    void senhaIncorreta();
     void esvaziarCodigos();
     void listarOperadores();
     void listarEntidades();

@@ -3,6 +3,7 @@
 #include "access/acesso.h"
 #include "access/resumo.h"
 #include "instalacao_gerente.h"
+#include "platform/texto.h"
 
 #include <QtTest>
 
@@ -27,6 +28,17 @@ void digitarEm(Gerente& gerente, Caixa caixa, const QString& texto) {
     gerente.entrar(caixa);
     gerente.digitar(caixa, texto);
 }
+
+// Runs what another workstation does while a question is on screen.
+struct PlataformaComOutroComputador : PlataformaTeste {
+    std::function<void()> aoPerguntar;
+    Resposta mensagem(const QString& texto, const QString& titulo, Icone icone, Botoes botoes,
+                      Resposta padrao) override {
+        if (botoes != Botoes::Ok && aoPerguntar)
+            std::exchange(aoPerguntar, nullptr)();
+        return PlataformaTeste::mensagem(texto, titulo, icone, botoes, padrao);
+    }
+};
 
 }  // namespace
 
@@ -86,49 +98,60 @@ private slots:
         QCOMPARE(gerente->caixa(Caixa::Confirmacao).texto, QString());
     }
 
+    // In change mode: each step enters a box ("Caixa") or enters it and types ("Caixa=texto"); the
+    // focus then leaves and the operator is saved. "=" keeps the stored hash; the file never holds
+    // the code itself.
     void gravarCodigo_data() {
-        QTest::addColumn<bool>("entrarCodigo");
-        QTest::addColumn<bool>("entrarConfirmacao");
-        QTest::addColumn<QString>("novo");
-        QTest::addColumn<QString>("esperado");  // "=" keeps the stored hash
-        QTest::newRow("sem entrar nas caixas") << false << false << QString() << "=";
-        QTest::newRow("só a confirmação, deixada vazia") << false << true << QString() << "=";
-        QTest::newRow("código novo") << true << true << "novo código" << "novo código";
-        QTest::newRow("código novo com brancos") << true << true << " n2 " << " n2 ";
-        QTest::newRow("ambas vazias") << true << true << QString() << "";
+        QTest::addColumn<QStringList>("passos");
+        QTest::addColumn<QString>("esperado");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("sem entrar nas caixas") << QStringList{} << "=" << QString();
+        QTest::newRow("o nome passa o foco ao código") << QStringList{"Nome"} << "=" << QString();
+        QTest::newRow("só a confirmação, deixada vazia") << QStringList{"Confirmacao"} << "=" << QString();
+        QTest::newRow("ambas vazias") << QStringList{"Codigo", "Confirmacao"} << "=" << QString();
+        QTest::newRow("confirmação igual ao código guardado")
+            << QStringList{"Nome", "Confirmacao=antigo"} << "=" << QString();
+        QTest::newRow("confirmação diferente do código guardado")
+            << QStringList{"Confirmacao=outro"} << "=" << SenhaErrada;
+        QTest::newRow("código novo") << QStringList{"Codigo=novo código", "Confirmacao=novo código"} << "novo código"
+                                     << QString();
+        QTest::newRow("código novo com brancos") << QStringList{"Codigo= n2 ", "Confirmacao= n2 "} << " n2 "
+                                                 << QString();
+        QTest::newRow("código novo sem confirmação") << QStringList{"Codigo=novo"} << "=" << SenhaErrada;
     }
-    // In change mode; the file never holds the code itself.
     void gravarCodigo() {
-        QFETCH(bool, entrarCodigo);
-        QFETCH(bool, entrarConfirmacao);
-        QFETCH(QString, novo);
+        QFETCH(QStringList, passos);
         QFETCH(QString, esperado);
+        QFETCH(QString, mensagem);
         InstalacaoGerente inst;
         inst.operador(QStringLiteral("ANA"), QStringLiteral("antigo"), InstalacaoGerente::semDireitos());
         const QString antigo = acesso(inst, QStringLiteral("ANA"));
         auto gerente = inst.abrirGerente();
         selecionar(*gerente, QStringLiteral("ANA"));
 
-        if (entrarCodigo)
-            digitarEm(*gerente, Caixa::Codigo, novo);
-        if (entrarConfirmacao)
-            digitarEm(*gerente, Caixa::Confirmacao, novo);
+        const std::map<QString, Caixa> caixas{
+            {"Nome", Caixa::Nome}, {"Codigo", Caixa::Codigo}, {"Confirmacao", Caixa::Confirmacao}};
+        for (const QString& passo : passos) {
+            const Caixa caixa = caixas.at(passo.section(QLatin1Char('='), 0, 0));
+            if (passo.contains(QLatin1Char('=')))
+                digitarEm(*gerente, caixa, passo.section(QLatin1Char('='), 1));
+            else
+                digitarEm(*gerente, caixa, gerente->caixa(caixa).texto);
+        }
         if (gerente->foco())
             gerente->sair(*gerente->foco());
-        QVERIFY(inst.plataforma.mensagens.empty());
         gerente->gravar();
 
+        QCOMPARE(inst.plataforma.textosMostrados(), mensagem.isEmpty() ? QStringList{} : QStringList{mensagem});
         QCOMPARE(inst.linhas().size(), size_t(1));
         const QString gravado = acesso(inst, QStringLiteral("ANA"));
         if (esperado == QLatin1String("=")) {
             QCOMPARE(gravado, antigo);
-        } else if (esperado.isEmpty()) {
-            QCOMPARE(gravado, QString());
         } else {
             QVERIFY(gravado != esperado);
             QVERIFY(resumo::confere(gravado, esperado));
-            if (esperado != esperado.trimmed())
-                QVERIFY(!resumo::confere(gravado, esperado.trimmed()));
+            if (esperado != texto::aparar(esperado))
+                QVERIFY(!resumo::confere(gravado, texto::aparar(esperado)));
         }
     }
 
@@ -191,6 +214,8 @@ private slots:
         gerente->entrar(Caixa::Nome);
         QVERIFY(!gerente->caixa(Caixa::Nome).habilitada);
         QCOMPARE(gerente->foco(), std::optional<Caixa>(Caixa::Codigo));
+        // Handed the focus, the code box keeps the loaded code.
+        QCOMPARE(gerente->caixa(Caixa::Codigo).texto, Gerente::Mascara);
         gerente->marcarDireito(5, 0, true);
         gerente->gravar();
 
@@ -208,6 +233,9 @@ private slots:
         QTest::newRow("brancos em volta") << "  ANA " << true;
         QTest::newRow("listado com brancos") << "ZECA" << true;
         QTest::newRow("capitais diferentes") << "Ana" << false;
+        // Only spaces are blanks: these are other names.
+        QTest::newRow("espaço não separável") << QStringLiteral("ANA\u00A0") << false;
+        QTest::newRow("tabulação") << "ANA\t" << false;
     }
     void nomeExistente() {
         QFETCH(QString, nome);
@@ -222,6 +250,8 @@ private slots:
         gerente->gravar();
 
         QCOMPARE(inst.linhas().size(), size_t(recusado ? 2 : 3));
+        if (!recusado)
+            QCOMPARE(inst.linhas()[2].at(QStringLiteral("OPERADOR")).texto(), texto::aparar(nome));
         if (recusado) {
             QCOMPARE(inst.plataforma.mensagens.size(), size_t(1));
             QCOMPARE(inst.plataforma.mensagens[0].texto, QStringLiteral("ESTE NOME JÁ EXISTE, USE OUTRO"));
@@ -343,6 +373,47 @@ private slots:
         QCOMPARE(gerente->caixa(Caixa::Codigo).texto, excluiu ? QString() : QStringLiteral("********"));
     }
 
+    // Another workstation acts while the question is on screen; the delete that follows is refused
+    // by the database. The list and the boxes must still match what is stored.
+    void exclusaoRecusada_data() {
+        QTest::addColumn<QString>("outro");  // what the other workstation runs
+        QTest::addColumn<bool>("biaExiste");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("já excluído") << "DELETE FROM ACESSO WHERE OPERADOR = 'BIA'" << false
+                                     << "ESTE OPERADOR JÁ FOI EXCLUÍDO EM OUTRO COMPUTADOR.";
+        QTest::newRow("recusado") << "CREATE TRIGGER recusa BEFORE DELETE ON ACESSO "
+                                     "BEGIN SELECT RAISE(ABORT, 'exclusão recusada'); END"
+                                  << true << "exclusão recusada";
+    }
+    void exclusaoRecusada() {
+        QFETCH(QString, outro);
+        QFETCH(bool, biaExiste);
+        QFETCH(QString, mensagem);
+        InstalacaoGerente inst;
+        inst.operador(QStringLiteral("ANA"), QStringLiteral("a"), InstalacaoGerente::semDireitos());
+        inst.operador(QStringLiteral("BIA"), QStringLiteral("b"), InstalacaoGerente::semDireitos());
+        PlataformaComOutroComputador plataforma;
+        plataforma.respostas.push_back(Resposta::Sim);
+        plataforma.aoPerguntar = [&] { BancoDados::abrir(inst.estado.caminhoOperacoes()).executar(outro); };
+        inst.estado.TabelaOperadores = inst.banco().abrirRegistros(QStringLiteral("ACESSO"));
+        Gerente gerente(inst.estado, plataforma);
+        gerente.ativar();
+        selecionar(gerente, QStringLiteral("BIA"));
+
+        gerente.excluirOperador();
+
+        QCOMPARE(plataforma.mensagens.size(), size_t(2));
+        QVERIFY2(plataforma.mensagens[1].texto.contains(mensagem), qPrintable(plataforma.mensagens[1].texto));
+        QCOMPARE(plataforma.mensagens[1].titulo, Titulo);
+        QCOMPARE(plataforma.mensagens[1].icone, Icone::Critico);
+        QVERIFY(!gerente.excluirHabilitado());
+        QCOMPARE(inst.linhas().size(), size_t(biaExiste ? 2 : 1));
+        QCOMPARE(gerente.operadores(), biaExiste ? (QStringList{"ANA", "BIA"}) : QStringList{"ANA"});
+        QCOMPARE(gerente.caixa(Caixa::Nome).texto, biaExiste ? QStringLiteral("BIA") : QString());
+        QCOMPARE(gerente.caixa(Caixa::Codigo).texto, biaExiste ? Gerente::Mascara : QString());
+        QCOMPARE(gerente.operadorSelecionado(), biaExiste ? 1 : -1);
+    }
+
     void excluirDepoisDeNovoNaoPergunta() {
         InstalacaoGerente inst;
         inst.operador(QStringLiteral("ANA"), QStringLiteral("a"), InstalacaoGerente::semDireitos());
@@ -403,6 +474,8 @@ private slots:
             selecionar(*gerente, QStringLiteral("ANA"));
         const auto antes = inst.linhas();
         digitarEm(*gerente, Caixa::Codigo, QStringLiteral("novo"));
+        digitarEm(*gerente, Caixa::Confirmacao, QStringLiteral("novo"));
+        gerente->sair(Caixa::Confirmacao);
         gerente->marcarTudo();
         gerente->marcarEntidade(1, true);
 
