@@ -110,8 +110,9 @@ void pontoSensivel(QWidget* pai, const QString& nome, const QRect& onde) {
 
 }  // namespace
 
+// A tool window, so that the menu has no button in the task bar.
 JanelaPainel::JanelaPainel(LogicaPainel& logica, QWidget* pai)
-    : QDialog(pai, Qt::Window | Qt::FramelessWindowHint), logica_(logica) {
+    : QDialog(pai, Qt::Tool | Qt::FramelessWindowHint), logica_(logica) {
     setObjectName(QStringLiteral("PAINEL"));
     setWindowTitle(QStringLiteral("PAINEL"));
     setWindowIcon(QIcon(QStringLiteral(":/painel/icone.png")));
@@ -267,7 +268,7 @@ void JanelaPainel::depois(std::function<void()> tratador) {
 bool JanelaPainel::eventFilter(QObject* objeto, QEvent* evento) {
     for (int i = 0; i < QuantidadeEntradas; ++i) {
         if (objeto == botoes_[i])
-            return tratarBotao(botoes_[i], i, evento) || tratarLetra(evento);
+            return tratarBotao(i, evento) || tratarLetra(evento);
         if (objeto == legendas_[i])
             return tratarLegenda(legendas_[i], i, evento);
     }
@@ -276,12 +277,10 @@ bool JanelaPainel::eventFilter(QObject* objeto, QEvent* evento) {
     return QDialog::eventFilter(objeto, evento);
 }
 
-bool JanelaPainel::tratarBotao(QPushButton* botao, int indice, QEvent* evento) {
+bool JanelaPainel::tratarBotao(int indice, QEvent* evento) {
     switch (evento->type()) {
     case QEvent::Shortcut:
-        // The access key gives the button the focus, and the focus makes the choice; a push
-        // button of this toolkit would only click.
-        botao->setFocus(Qt::ShortcutFocusReason);
+        teclaDeAcesso(indice);
         return true;
     case QEvent::FocusIn: {
         // Coming back to the window (a modal form closed) returns the focus without a choice.
@@ -304,13 +303,24 @@ bool JanelaPainel::tratarLetra(QEvent* evento) {
     if ((tecla->modifiers() & ~Qt::ShiftModifier) != Qt::NoModifier || tecla->text().size() != 1)
         return false;
     const QChar letra = tecla->text().at(0).toUpper();
-    for (QPushButton* botao : botoes_) {
-        if (botao && letraDeAcesso(botao->text()) == letra) {
-            botao->setFocus(Qt::ShortcutFocusReason);
+    for (int i = 0; i < QuantidadeEntradas; ++i) {
+        if (botoes_[i] && letraDeAcesso(botoes_[i]->text()) == letra) {
+            teclaDeAcesso(i);
             return true;
         }
     }
     return false;
+}
+
+// The access key gives the button the focus, and the focus makes the choice; a push button of
+// this toolkit would only click. The button that kept the focus after a login closed chooses at
+// its key all the same, or its module could not be chosen again by keyboard.
+void JanelaPainel::teclaDeAcesso(int indice) {
+    QPushButton* botao = botoes_[indice];
+    if (botao->hasFocus())
+        depois([this, indice] { logica_.focoBotao(indice); });
+    else
+        botao->setFocus(Qt::ShortcutFocusReason);
 }
 
 bool JanelaPainel::tratarLegenda(QLabel* legenda, int indice, QEvent* evento) {

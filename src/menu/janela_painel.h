@@ -34,9 +34,10 @@ private:
     void ordenarTabulacao();
     // Runs a handler that may show a modal form once the current event is done, then repaints.
     void depois(std::function<void()> tratador);
-    bool tratarBotao(QPushButton* botao, int indice, QEvent* evento);
+    bool tratarBotao(int indice, QEvent* evento);
     bool tratarLegenda(QLabel* legenda, int indice, QEvent* evento);
     bool tratarLetra(QEvent* evento);
+    void teclaDeAcesso(int indice);
 
     LogicaPainel& logica_;
     std::array<QLabel*, QuantidadeEntradas> legendas_{};

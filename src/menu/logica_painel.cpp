@@ -2,8 +2,10 @@
 
 #include "platform/datas.h"
 #include "platform/plataforma.h"
+#include "platform/texto.h"
 #include "startup/estado.h"
 
+#include <QScopeGuard>
 #include <QUrl>
 
 namespace painel {
@@ -36,27 +38,37 @@ void LogicaPainel::carregar() {
         plataforma_.encerrar();
 }
 
+void LogicaPainel::escolher(int indice, const std::function<void(const EntradaMenu&)>& acao) {
+    if (escolhaEmCurso_)
+        return;
+    escolhaEmCurso_ = true;
+    const auto fim = qScopeGuard([this] { escolhaEmCurso_ = false; });
+    acao(tabelaModulos().at(indice));
+}
+
 void LogicaPainel::focoBotao(int indice) {
-    const EntradaMenu& entrada = tabelaModulos().at(indice);
-    if (entrada.acao == AcaoMenu::Sair)
-        sairOferecendoBackup();
-    else if (entrada.acao == AcaoMenu::Modulo)
-        escolherModulo(entrada);
+    escolher(indice, [this](const EntradaMenu& entrada) {
+        if (entrada.acao == AcaoMenu::Sair)
+            sairOferecendoBackup();
+        else if (entrada.acao == AcaoMenu::Modulo)
+            escolherModulo(entrada);
+    });
 }
 
 void LogicaPainel::cliqueLegenda(int indice) {
-    const EntradaMenu& entrada = tabelaModulos().at(indice);
-    switch (entrada.acao) {
-    case AcaoMenu::Modulo:
-        escolherModulo(entrada);
-        break;
-    case AcaoMenu::Sair:
-        sairPeloMouse();
-        break;
-    case AcaoMenu::Downloads:
-        baixarArquivo();
-        break;
-    }
+    escolher(indice, [this](const EntradaMenu& entrada) {
+        switch (entrada.acao) {
+        case AcaoMenu::Modulo:
+            escolherModulo(entrada);
+            break;
+        case AcaoMenu::Sair:
+            sairPeloMouse();
+            break;
+        case AcaoMenu::Downloads:
+            baixarArquivo();
+            break;
+        }
+    });
 }
 
 void LogicaPainel::movimentoLegenda(int indice) {
@@ -67,8 +79,8 @@ void LogicaPainel::movimentoLegenda(int indice) {
 
 void LogicaPainel::tique() {
     const QDateTime agora = plataforma_.agora();
-    relogio_ = datas::nomeDiaSemana(agora.date()).trimmed() + QLatin1String("  ")
-               + datas::dataGeral(agora).trimmed();
+    relogio_ = texto::aparar(datas::nomeDiaSemana(agora.date())) + QLatin1String("  ")
+               + texto::aparar(datas::dataGeral(agora));
 }
 
 void LogicaPainel::escolherModulo(const EntradaMenu& entrada) {
@@ -78,7 +90,7 @@ void LogicaPainel::escolherModulo(const EntradaMenu& entrada) {
 }
 
 bool LogicaPainel::computadorDeBackup() const {
-    const QString escolhido = estado_.ParametrosAvancados[ParametroComputadorBackup].texto().trimmed().toUpper();
+    const QString escolhido = texto::aparar(estado_.ParametrosAvancados[ParametroComputadorBackup].texto()).toUpper();
     return estado_.NomeComputador.toUpper() == escolhido;
 }
 

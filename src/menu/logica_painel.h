@@ -28,7 +28,8 @@ public:
 
     // Loading the window: a second copy of the program ends here.
     void carregar();
-    // `Command1`(indice) gained the focus: the choice by keyboard.
+    // `Command1`(indice) gained the focus, or its access key was pressed while it had it: the
+    // choice by keyboard.
     void focoBotao(int indice);
     // Click on `Label1`(indice): the choice by mouse.
     void cliqueLegenda(int indice);
@@ -48,6 +49,9 @@ public:
     bool manutencaoVisivel() const { return manutencao_; }
 
 private:
+    // While one choice runs (its login is on screen), another one is dropped: two access keys
+    // typed ahead open one login, not a second one over the first.
+    void escolher(int indice, const std::function<void(const EntradaMenu&)>& acao);
     void escolherModulo(const EntradaMenu& entrada);
     bool computadorDeBackup() const;
     // Each of these ends the program.
@@ -62,6 +66,7 @@ private:
     QString relogio_;
     QString banner_;
     bool manutencao_ = false;
+    bool escolhaEmCurso_ = false;
 };
 
 }  // namespace painel

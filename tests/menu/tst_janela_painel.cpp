@@ -3,8 +3,10 @@
 #include "plataforma_teste.h"
 #include "startup/estado.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace painel;
@@ -26,6 +28,17 @@ class TstJanelaPainel : public QObject {
                 escolhas << estado.ProgramaEscolhido + "/" + estado.NumeroPrograma;
             };
             janela.show();
+        }
+        // The login becomes a real modal window that closes itself once the event loop runs;
+        // then the menu is activated again, as the window manager does.
+        void loginReal() {
+            plataforma.formularios["ACESSO"] = [this] {
+                escolhas << estado.ProgramaEscolhido + "/" + estado.NumeroPrograma;
+                QDialog login;
+                QTimer::singleShot(10, &login, &QDialog::accept);
+                login.exec();
+                janela.activateWindow();
+            };
         }
         template <typename T>
         T* controle(const char* nome) {
@@ -52,6 +65,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&menu.janela));
         QCOMPARE(menu.janela.windowTitle(), "PAINEL");
         QVERIFY(menu.janela.windowFlags().testFlag(Qt::FramelessWindowHint));
+        // A tool window has no button in the task bar.
+        QCOMPARE(menu.janela.windowType(), Qt::Tool);
         QCOMPARE(menu.janela.size(), QSize(638, 478));
 
         QCOMPARE(menu.controle<QLabel>("Image6")->geometry(), QRect(4, 12, 634, 463));
@@ -125,10 +140,49 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
         QTRY_COMPARE(menu.escolhas, QStringList({"FINANCEIRO.EXE/4", "BIBLIOTECA.EXE/5"}));
 
-        // The key of the button that has the focus already changes nothing, as before.
+        // The key of the button that has the focus already chooses its module again.
         QTest::keyClick(&menu.janela, Qt::Key_B, Qt::AltModifier);
+        QTRY_COMPARE(menu.escolhas.size(), 3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
+        QTRY_COMPARE(menu.escolhas.size(), 4);
+        QCOMPARE(menu.escolhas.last(), "BIBLIOTECA.EXE/5");
+    }
+
+    // The login as a real modal window over the menu, closed once it is shown, as Sair does.
+    void mesmoModuloDeNovoDepoisDoLogin() {
+        Menu menu;
+        menu.loginReal();
+        QVERIFY(QTest::qWaitForWindowActive(&menu.janela));
+
+        QTest::keyClick(&menu.janela, Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(menu.escolhas.size(), 1);
+        QTRY_VERIFY(menu.janela.isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), menu.controle<QWidget>("Command1_0"));
+        // The focus coming back opens no login by itself.
         QTest::qWait(50);
-        QCOMPARE(menu.escolhas.size(), 2);
+        QCOMPARE(menu.escolhas.size(), 1);
+
+        QTest::keyClick(&menu.janela, Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(menu.escolhas.size(), 2);
+        QTRY_VERIFY(menu.janela.isActiveWindow());
+        QLabel* academico = menu.controle<QLabel>("Label1_0");
+        QTest::mouseClick(academico, Qt::LeftButton, {}, academico->rect().center());
+        QTRY_COMPARE(menu.escolhas.size(), 3);
+        QCOMPARE(menu.escolhas, QStringList(3, "ACADEMICO.EXE/2"));
+    }
+
+    // Two access keys typed before the first login shows open that login only.
+    void teclasAdiantadasAbremUmLogin() {
+        Menu menu;
+        menu.loginReal();
+        QVERIFY(QTest::qWaitForWindowActive(&menu.janela));
+
+        QTest::keyClick(&menu.janela, Qt::Key_C, Qt::AltModifier);
+        QTest::keyClick(&menu.janela, Qt::Key_B, Qt::AltModifier);
+        QTRY_COMPARE(menu.escolhas.size(), 1);
+        QTRY_VERIFY(menu.janela.isActiveWindow());
+        QTest::qWait(50);
+        QCOMPARE(menu.escolhas, QStringList{"ACADEMICO.EXE/2"});
     }
 
     void mouseSobreEClique() {

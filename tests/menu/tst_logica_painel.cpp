@@ -90,6 +90,34 @@ private slots:
         QVERIFY(!plataforma.encerrado);
     }
 
+    // Keys typed ahead reach the menu while its login is still on screen: they choose nothing,
+    // not even the exit. Once the login is closed, every entry chooses again, the same one too.
+    void escolhaAdiantadaNaoAbreOutroLogin() {
+        Estado estado = estadoDeTeste();
+        PlataformaTeste plataforma;
+        LogicaPainel logica(estado, plataforma);
+        plataforma.formularios["ACESSO"] = [&] {
+            if (plataforma.modais.size() > 1)
+                return;
+            logica.focoBotao(11);
+            logica.cliqueLegenda(3);
+            logica.focoBotao(10);
+            logica.cliqueLegenda(12);
+        };
+
+        logica.focoBotao(0);
+        QCOMPARE(plataforma.modais, QStringList{"ACESSO"});
+        QCOMPARE(estado.ProgramaEscolhido, "ACAD.EXE");
+        QVERIFY(!plataforma.encerrado);
+        QVERIFY(plataforma.perguntas.isEmpty());
+
+        logica.focoBotao(0);
+        QCOMPARE(estado.ProgramaEscolhido, "ACAD.EXE");
+        logica.cliqueLegenda(11);
+        QCOMPARE(estado.ProgramaEscolhido, "BIBLIO.EXE");
+        QCOMPARE(plataforma.modais.size(), 3);
+    }
+
     void sair_data() {
         QTest::addColumn<Via>("via");
         QTest::addColumn<QString>("computador");
