@@ -6,6 +6,7 @@
 #include "access/senha_master.h"
 #include "platform/caminhos.h"
 #include "platform/plataforma.h"
+#include "platform/texto.h"
 #include "startup/caminho_base.h"
 #include "startup/estado.h"
 #include "startup/passos.h"
@@ -24,7 +25,7 @@ Acesso::Acesso(Estado& estado, Plataforma& plataforma) : estado_(estado), plataf
 void Acesso::ok(const QString& digitado) {
     passo([&] { estado_.CaminhoBase = caminhoBaseAcesso(plataforma_.pastaPrograma()); });
 
-    if (digitado.trimmed().isEmpty()) {
+    if (texto::aparar(digitado).isEmpty()) {
         fechado_ = true;
         return;
     }
@@ -77,7 +78,7 @@ bool Acesso::localizarOperador(const QString& digitado, const ChaveCodigos& chav
     for (; !operadores.eof(); operadores.moverProximo()) {
         // A row that another workstation deleted meanwhile is nobody's code: the search goes on.
         QString armazenado;
-        passo([&] { armazenado = operadores.campo(QStringLiteral("ACESSO")).texto().trimmed(); });
+        passo([&] { armazenado = texto::aparar(operadores.campo(QStringLiteral("ACESSO")).texto()); });
         if (resumo::iguais(armazenado, resumoDigitado))
             return true;
     }
@@ -112,12 +113,12 @@ QString Acesso::argumentoModulo() const {
     const Registros& operador = estado_.TabelaOperadores;
     const QString nivel = estado_.NumeroPrograma == QStringLiteral("8")
                               ? QStringLiteral("1")
-                              : operador.campo(estado_.CampoAlterar).texto().trimmed();
-    QString argumento = operador.campo(QStringLiteral("ID")).texto().trimmed() + QLatin1Char('<') +
-                        operador.campo(QStringLiteral("OPERADOR")).texto().trimmed() + QLatin1Char('>') +
+                              : texto::aparar(operador.campo(estado_.CampoAlterar).texto());
+    QString argumento = texto::aparar(operador.campo(QStringLiteral("ID")).texto()) + QLatin1Char('<') +
+                        texto::aparar(operador.campo(QStringLiteral("OPERADOR")).texto()) + QLatin1Char('>') +
                         nivel;
     QString entidade;
-    passo([&] { entidade = operador.campo(QStringLiteral("ALTERAR20")).texto().trimmed(); });
+    passo([&] { entidade = texto::aparar(operador.campo(QStringLiteral("ALTERAR20")).texto()); });
     if (!entidade.isEmpty())
         argumento += QStringLiteral(">>") + entidade;
     return argumento;

@@ -4,6 +4,7 @@
 #include "access/codigos.h"
 #include "access/resumo.h"
 #include "data/banco_dados.h"
+#include "platform/texto.h"
 
 namespace painel {
 
@@ -13,10 +14,10 @@ int converterCodigosAntigos(BancoDados& operacoes) {
     Registros operadores = operacoes.abrirRegistros(QStringLiteral("ACESSO"));
     int convertidos = 0;
     for (; !operadores.eof(); operadores.moverProximo()) {
-        const QString armazenado = operadores.campo(QStringLiteral("ACESSO")).texto().trimmed();
+        const QString armazenado = texto::aparar(operadores.campo(QStringLiteral("ACESSO")).texto());
         if (armazenado.isEmpty() || resumo::ehResumo(armazenado))
             continue;
-        const QString nome = operadores.campo(QStringLiteral("OPERADOR")).texto().trimmed();
+        const QString nome = texto::aparar(operadores.campo(QStringLiteral("OPERADOR")).texto());
         operadores.editar();
         operadores.definir(QStringLiteral("ACESSO"), Valor(chave.resumir(decifrarCodigo(nome, armazenado))));
         operadores.atualizar();

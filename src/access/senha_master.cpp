@@ -3,6 +3,7 @@
 #include "access/chave_codigos.h"
 #include "access/resumo.h"
 #include "platform/registro_fixo.h"
+#include "platform/texto.h"
 #include "startup/estado.h"
 #include "startup/passos.h"
 
@@ -17,7 +18,7 @@ QString resumoDe(const QString& senha, const ChaveCodigos* chave) {
 }  // namespace
 
 bool confere(const QString& caminho, const QString& digitada, const ChaveCodigos* chave) {
-    QString armazenado = registro_fixo::ler(caminho, local::LarguraSenhaMaster).trimmed();
+    QString armazenado = texto::aparar(registro_fixo::ler(caminho, local::LarguraSenhaMaster));
     if (armazenado.isEmpty())
         return false;
     if (!resumo::ehResumo(armazenado)) {
@@ -25,14 +26,14 @@ bool confere(const QString& caminho, const QString& digitada, const ChaveCodigos
         // A file we cannot write still answers from the hash made here; it converts next time.
         passo([&] { registro_fixo::gravar(caminho, local::LarguraSenhaMaster, armazenado); });
     }
-    const QString aparada = digitada.trimmed();
+    const QString aparada = texto::aparar(digitada);
     if (chave && chave->fez(armazenado))
         return resumo::iguais(armazenado, chave->resumir(aparada));
     return resumo::confere(armazenado, aparada);
 }
 
 void gravar(const QString& caminho, const QString& senha, const ChaveCodigos& chave) {
-    const QString aparada = senha.trimmed();
+    const QString aparada = texto::aparar(senha);
     registro_fixo::gravar(caminho, local::LarguraSenhaMaster,
                           aparada.isEmpty() ? QString() : chave.resumir(aparada));
 }

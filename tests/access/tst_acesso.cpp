@@ -34,15 +34,26 @@ class TesteAcesso : public QObject {
     Q_OBJECT
 
 private slots:
-    void codigoEmBrancoFechaSemMensagem() {
+    void codigoEmBranco_data() {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<bool>("fecha");
+        QTest::newRow("espaços fecham sem mensagem") << "   " << true;
+        // Only spaces are blanks: these are codes, and wrong ones.
+        QTest::newRow("espaços não separáveis") << "\u00A0\u00A0" << false;
+        QTest::newRow("tabulação") << "\t" << false;
+    }
+    void codigoEmBranco() {
+        QFETCH(QString, digitado);
+        QFETCH(bool, fecha);
         InstalacaoAcesso inst;
         inst.abrirTabela();
         inst.estado.TentativasAcesso = 1;
         Acesso acesso(inst.estado, inst.plataforma);
-        acesso.ok(QStringLiteral("   "));
-        QVERIFY(acesso.fechado());
-        QVERIFY(inst.plataforma.mensagens.empty());
-        QCOMPARE(inst.estado.TentativasAcesso, 1);
+        acesso.ok(digitado);
+        QCOMPARE(acesso.fechado(), fecha);
+        QCOMPARE(inst.plataforma.textosMostrados(),
+                 fecha ? QStringList() : QStringList{QStringLiteral("Código incorreto!")});
+        QCOMPARE(inst.estado.TentativasAcesso, fecha ? 1 : 2);
     }
 
     void codigosDeServico_data() {
@@ -135,14 +146,15 @@ private slots:
         QVERIFY(inst.plataforma.mensagens.empty());
     }
 
-    void senhaMasterDifereNaCaixa() {
+    void senhaMasterDifereNaCaixaENoEspacoNaoSeparavel() {
         InstalacaoAcesso inst;
         inst.abrirTabela();
         inst.senhaMaster(QStringLiteral("mestre"));
         Acesso acesso(inst.estado, inst.plataforma);
         acesso.ok(QStringLiteral("MESTRE"));
+        acesso.ok(QStringLiteral("mestre\u00A0"));
         QVERIFY(inst.plataforma.modais.isEmpty());
-        QCOMPARE(inst.plataforma.textosMostrados(), QStringList{QStringLiteral("Código incorreto!")});
+        QCOMPARE(inst.plataforma.textosMostrados(), QStringList(2, QStringLiteral("Código incorreto!")));
     }
 
     void moduloIniciado_data() {
@@ -175,33 +187,46 @@ private slots:
         QCOMPARE(inst.estado.CampoPrograma, QStringLiteral("PROGRAMA") + slot);
     }
 
-    void operadorExcluidoPorOutroMicroNaoInterrompeABusca() {
+    // Another workstation deletes BIA after a first attempt here read every operator: her code
+    // opens nothing any more, and her row, gone, does not end the search.
+    void operadorExcluidoPorOutroMicro() {
         InstalacaoAcesso inst;
         inst.operador(QStringLiteral("ANA"), QStringLiteral("1111"), comId({{QStringLiteral("PROGRAMA3"), Valor(1)}}, 1));
         inst.operador(QStringLiteral("BIA"), QStringLiteral("2222"), comId({{QStringLiteral("PROGRAMA3"), Valor(1)}}, 2));
         inst.operador(QStringLiteral("CIDA"), QStringLiteral("3333"),
                       comId({{QStringLiteral("PROGRAMA3"), Valor(1)}, {QStringLiteral("ALTERAR3"), Valor(0)}}, 3));
         inst.abrirTabela();
-        // Another workstation deletes BIA after this one opened the operator table.
-        BancoDados::abrir(inst.estado.caminhoOperacoes()).executar(QStringLiteral("DELETE FROM ACESSO WHERE ID = 2"));
-        QTest::qWait(30);
         escolherModulo(inst.estado);
         Acesso acesso(inst.estado, inst.plataforma);
+        acesso.ok(QStringLiteral("9999"));
+
+        BancoDados::abrir(inst.estado.caminhoOperacoes()).executar(QStringLiteral("DELETE FROM ACESSO WHERE ID = 2"));
+        acesso.ok(QStringLiteral("2222"));
+        QVERIFY(inst.plataforma.processos.empty());
+        QCOMPARE(inst.plataforma.textosMostrados(), QStringList(2, QStringLiteral("Código incorreto!")));
 
         QVERIFY_THROWS_EXCEPTION(ProgramaEncerrado, acesso.ok(QStringLiteral("3333")));
         QCOMPARE(inst.plataforma.processos.size(), size_t(1));
         QCOMPARE(inst.plataforma.processos[0].argumento, QStringLiteral("3<CIDA>0"));
     }
 
-    void entidadeAparadaNoFim() {
+    void entidade_data() {
+        QTest::addColumn<QString>("entidade");
+        QTest::addColumn<QString>("argumento");
+        QTest::newRow("aparada") << " UNIDADE CENTRO " << "12<MARIA>1>>UNIDADE CENTRO";
+        QTest::newRow("espaço não separável guardado") << "UNIDADE\u00A0" << "12<MARIA>1>>UNIDADE\u00A0";
+        QTest::newRow("só espaços: sem entidade") << "   " << "12<MARIA>1";
+    }
+    void entidade() {
+        QFETCH(QString, entidade);
+        QFETCH(QString, argumento);
         InstalacaoAcesso inst;
-        inst.operador(QStringLiteral("MARIA"), QStringLiteral("1111"),
-                      comId(direitos(QStringLiteral("1"), 1, QStringLiteral(" UNIDADE CENTRO ")), 12));
+        inst.operador(QStringLiteral("MARIA"), QStringLiteral("1111"), comId(direitos(QStringLiteral("1"), 1, entidade), 12));
         inst.abrirTabela();
         escolherModulo(inst.estado);
         Acesso acesso(inst.estado, inst.plataforma);
         QVERIFY_THROWS_EXCEPTION(ProgramaEncerrado, acesso.ok(QStringLiteral("1111")));
-        QCOMPARE(inst.plataforma.processos.at(0).argumento, QStringLiteral("12<MARIA>1>>UNIDADE CENTRO"));
+        QCOMPARE(inst.plataforma.processos.at(0).argumento, argumento);
     }
 
     // Null pieces are passed empty rather than starting nothing.

@@ -122,6 +122,8 @@ private slots:
                 {QStringLiteral(" MARIA "), QStringLiteral(" ") + cifrarCodigo(QStringLiteral("MARIA"), QStringLiteral("abc1")) + QStringLiteral(" ")},
                 {QStringLiteral("JOSE"), QString::fromUtf8("")},
                 {QStringLiteral("RUI"), jaResumido},
+                // The scrambled form ends in a non-breaking space: a stored character, no blank.
+                {QStringLiteral("CARLA"), cifrarCodigo(QStringLiteral("CARLA"), QString::fromUtf8("›123"))},
             };
             for (const auto& [nome, acesso] : antigos) {
                 tabela.adicionarNovo();
@@ -131,7 +133,7 @@ private slots:
             }
         }
 
-        QCOMPARE(converterCodigosAntigos(instalacao.banco()), 1);
+        QCOMPARE(converterCodigosAntigos(instalacao.banco()), 2);
         QCOMPARE(converterCodigosAntigos(instalacao.banco()), 0);
 
         Registros tabela = instalacao.banco().abrirRegistros(QStringLiteral("ACESSO"));
@@ -140,6 +142,8 @@ private slots:
         QCOMPARE(tabela.campo(QStringLiteral("ACESSO")).texto(), QString());
         tabela.moverProximo();
         QCOMPARE(tabela.campo(QStringLiteral("ACESSO")).texto(), jaResumido);
+        tabela.moverProximo();
+        QCOMPARE(tabela.campo(QStringLiteral("ACESSO")).texto(), chave.resumir(QString::fromUtf8("›123")));
     }
 
     void senhaMasterAntigaConvertidaNaPrimeiraLeitura() {

@@ -134,6 +134,8 @@ private slots:
                                                      << true;
         QTest::newRow("outro micro encerra sem perguntar")
             << Via::Teclado << "SECRETARIA" << "CAIXA01" << "N" << Resposta::Sim << false;
+        QTest::newRow("parâmetro 1 com espaço não separável é outro micro")
+            << Via::Teclado << "CAIXA01" << "CAIXA01\u00A0" << "N" << Resposta::Sim << false;
         QTest::newRow("parâmetro 1 vazio") << Via::Teclado << "CAIXA01" << "" << "" << Resposta::Sim << false;
         QTest::newRow("tecla de acesso pergunta mesmo com backup automático")
             << Via::Teclado << "CAIXA01" << "CAIXA01" << "S" << Resposta::Nao << true;
