@@ -1,6 +1,7 @@
 // The program: the real platform, the forms it can show, and the start-up that runs them.
 #include "access/conversao_codigos.h"
 #include "access/janela_acesso.h"
+#include "config/janela_config.h"
 #include "menu/janela_painel.h"
 #include "operators/janela_gerente.h"
 #include "platform/plataforma_qt.h"
@@ -17,7 +18,16 @@ int main(int argc, char** argv) {
 
     PlataformaQt plataforma;
     Estado estado;
-    plataforma.registrarFormulario(QStringLiteral("PAINEL"), [&] { mostrarPainel(estado, plataforma); });
+    // The school configuration opened before the menu exists is the start-up's: a save brings it
+    // back on the saved school instead of returning to a menu.
+    bool menuMostrado = false;
+    plataforma.registrarFormulario(QStringLiteral("PAINEL"), [&] {
+        menuMostrado = true;
+        mostrarPainel(estado, plataforma);
+    });
+    plataforma.registrarFormulario(QStringLiteral("CONFIG"), [&] {
+        mostrarConfig(estado, plataforma, menuMostrado ? Config::Abertura::Menu : Config::Abertura::Partida);
+    });
     plataforma.registrarFormulario(QStringLiteral("ACESSO"), [&] { mostrarAcesso(estado, plataforma); });
     plataforma.registrarFormulario(QStringLiteral("Gerente"), [&] { mostrarGerente(estado, plataforma); });
 
