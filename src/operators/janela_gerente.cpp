@@ -1,4 +1,5 @@
 #include "operators/janela_gerente.h"
+#include "operators/abas_em_linhas.h"
 #include "platform/twips.h"
 
 #include <QCheckBox>
@@ -11,8 +12,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QTabBar>
-#include <QTabWidget>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace painel {
 
@@ -83,11 +84,32 @@ QString estiloCaixa(bool amarela) {
     return estilo + QStringLiteral(" }");
 }
 
-// Boxes on a tab page: 2460 twips from the panel's left edge, which lies a frame's width left of
-// the page, one under another.
-constexpr int EsquerdaDasCaixas = 2460 / twips::PorPixel - 2;
-constexpr int TopoDasCaixas = 10;
+// Boxes on a tab page, one under another.
+constexpr int TopoDasCaixas = 8;
 constexpr int PassoDasCaixas = 22;
+constexpr int AbasPorLinha = 5;
+
+// A check box whose caption wraps at its blanks when the box is too narrow for one line, as the
+// old boxes did.
+class CaixaDeMarcar : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter pintor(this);
+        QStyleOptionButton opcao;
+        initStyleOption(&opcao);
+        const QString legenda = opcao.text;
+        opcao.text.clear();
+        pintor.drawControl(QStyle::CE_CheckBox, opcao);
+        const QRect area = style()->subElementRect(QStyle::SE_CheckBoxContents, &opcao, this);
+        pintor.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        pintor.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, legenda);
+    }
+    // The caption's second line is part of the box.
+    bool hitButton(const QPoint& ponto) const override { return rect().contains(ponto); }
+};
 
 }  // namespace
 
@@ -140,7 +162,7 @@ JanelaGerente::JanelaGerente(Gerente& logica, QWidget* pai)
                         configuracaoAvancada_,
                         operadores_,
                         entidades_,
-                        findChild<QTabWidget*>(QStringLiteral("TabDireitos"))};
+                        findChild<AbasEmLinhas*>(QStringLiteral("TabDireitos"))};
     for (size_t i = 1; i < std::size(ordem); ++i)
         setTabOrder(ordem[i - 1], ordem[i]);
     caixas_[0]->setFocus();
@@ -203,6 +225,7 @@ void JanelaGerente::criarBotoes() {
         botao->setText(QString::fromUtf8(b.legenda));
         // No button is the default one: Enter in a text box presses nothing.
         botao->setAutoDefault(false);
+        botao->installEventFilter(this);
         if (b.acao) {
             const auto acao = b.acao;
             connect(botao, &QPushButton::clicked, this, [this, acao] { tratar([&] { (logica_.*acao)(); }); });
@@ -217,9 +240,16 @@ void JanelaGerente::criarListas() {
     entidades_ = criar<QListWidget>(this, QStringLiteral("List2"), lugar(6555, 1095, 2865, 1260));
     for (QListWidget* lista : {operadores_, entidades_})
         lista->setFont(fonteDasListas());
+    // A click on another entry loads it when it becomes current; a click on the entry that is
+    // already current changes nothing in the list, and loads it again all the same.
     connect(operadores_, &QListWidget::currentRowChanged, this, [this](int linha) {
         if (!repintando_ && linha >= 0)
             tratar([&] { logica_.selecionarOperador(linha); });
+    });
+    operadores_->viewport()->installEventFilter(this);
+    connect(operadores_, &QListWidget::pressed, this, [this](const QModelIndex& indice) {
+        if (indice.row() == linhaAntesDoClique_)
+            tratar([&] { logica_.selecionarOperador(indice.row()); });
     });
     connect(entidades_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (!repintando_)
@@ -228,25 +258,41 @@ void JanelaGerente::criarListas() {
 }
 
 void JanelaGerente::criarPainelDeDireitos() {
-    auto* painel = criar<QTabWidget>(this, QStringLiteral("TabDireitos"), lugar(3405, 2910, 6060, 2550));
-    painel->tabBar()->setFont(negrito());
-    painel->setUsesScrollButtons(true);
+    auto* painel = new AbasEmLinhas(AbasPorLinha, this);
+    painel->setObjectName(QStringLiteral("TabDireitos"));
+    painel->setGeometry(lugar(3405, 2910, 6060, 2550));
+    painel->definirFonteDasAbas(negrito());
+    for (int slot = 1; slot <= CaixasDireitos::Slots; ++slot)
+        painel->adicionarAba(new QWidget, CaixasDireitos::legendaAba(slot));
+    painel->adicionarAba(new QWidget, QStringLiteral("Vago"));
+
+    // 2460 twips from the panel's left edge.
+    const int esquerda = px(2460) - painel->areaDasPaginas().left();
     for (int slot = 1; slot <= CaixasDireitos::Slots; ++slot) {
-        auto* pagina = new QWidget(painel);
+        QWidget* pagina = painel->pagina(slot - 1);
+        int topo = TopoDasCaixas;
         for (int elemento = 0; elemento < CaixasDireitos::elementos(slot); ++elemento) {
-            auto* caixa = criar<QCheckBox>(
-                pagina, QStringLiteral("Check%1_%2").arg(slot).arg(elemento),
-                QRect(EsquerdaDasCaixas, TopoDasCaixas + elemento * PassoDasCaixas,
-                      painel->width() - EsquerdaDasCaixas - 8, PassoDasCaixas));
-            caixa->setText(CaixasDireitos::legenda(slot, elemento));
+            auto* caixa = new CaixaDeMarcar(CaixasDireitos::legenda(slot, elemento), pagina);
+            caixa->setObjectName(QStringLiteral("Check%1_%2").arg(slot).arg(elemento));
+            int largura = painel->areaDasPaginas().width() - esquerda - 4;
+            int altura = PassoDasCaixas;
+            // The old box of "Alterar      tudo" was narrow: its caption stands on two lines.
+            if (slot == 2 && elemento == 2) {
+                QStyleOptionButton opcao;
+                opcao.initFrom(caixa);
+                const QRect indicador = caixa->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opcao, caixa);
+                largura = indicador.right() + caixa->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) +
+                          caixa->fontMetrics().horizontalAdvance(QStringLiteral("Alterar ")) + 2;
+                altura += caixa->fontMetrics().lineSpacing();
+            }
+            caixa->setGeometry(esquerda, topo, largura, altura);
+            topo += altura;
             connect(caixa, &QCheckBox::clicked, this, [this, slot, elemento](bool marcada) {
                 tratar([&] { logica_.marcarDireito(slot, elemento, marcada); });
             });
             direitos_[{slot, elemento}] = caixa;
         }
-        painel->addTab(pagina, CaixasDireitos::legendaAba(slot));
     }
-    painel->addTab(new QWidget(painel), QStringLiteral("Vago"));
     // The auditing slot's "Excluir" is kept and saved, never shown.
     direitos_[{11, 1}]->hide();
 }
@@ -268,6 +314,14 @@ void JanelaGerente::showEvent(QShowEvent* evento) {
 // Focus that leaves the window for a message box or another window comes back to the same box:
 // that is no change of focus for the logic.
 bool JanelaGerente::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::Shortcut) {
+        if (auto* botao = qobject_cast<QPushButton*>(objeto)) {
+            teclaDeAcesso(botao);
+            return true;
+        }
+    }
+    if (objeto == operadores_->viewport() && evento->type() == QEvent::MouseButtonPress)
+        linhaAntesDoClique_ = operadores_->currentRow();
     const bool entrou = evento->type() == QEvent::FocusIn;
     if ((entrou || evento->type() == QEvent::FocusOut) && !repintando_) {
         const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
@@ -283,6 +337,15 @@ bool JanelaGerente::eventFilter(QObject* objeto, QEvent* evento) {
         }
     }
     return QDialog::eventFilter(objeto, evento);
+}
+
+// An access key moves the focus to its button before it presses it, as the old forms did: the box
+// that had the focus runs its focus-loss rule first, and a rule that keeps the focus in a box (the
+// confirmation that differs) stops the button's action.
+void JanelaGerente::teclaDeAcesso(QPushButton* botao) {
+    botao->setFocus(Qt::ShortcutFocusReason);
+    if (focusWidget() == botao && botao->isEnabled())
+        botao->click();
 }
 
 void JanelaGerente::repintar() {
@@ -334,6 +397,9 @@ void JanelaGerente::repintar() {
         QLineEdit* caixa = caixas_[size_t(*foco)];
         if (focusWidget() != caixa)
             caixa->setFocus(Qt::OtherFocusReason);
+        // Typing over the mask replaces it: the mask is no part of a code.
+        if (*foco == Gerente::Caixa::Codigo && logica_.codigoMascarado())
+            caixa->selectAll();
     }
 
     repintando_ = false;

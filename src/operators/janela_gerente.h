@@ -38,10 +38,12 @@ private:
     template <class Acao>
     void tratar(Acao&& acao);
     void repintar();
+    void teclaDeAcesso(QPushButton* botao);
 
     Gerente& logica_;
     bool repintando_ = false;
     bool ativada_ = false;
+    int linhaAntesDoClique_ = -1;
 
     std::array<QLineEdit*, 3> caixas_{};  // indexed by Gerente::Caixa
     QListWidget* operadores_ = nullptr;

@@ -1,6 +1,8 @@
 // The manager's window driven through its real widgets, offscreen.
+#include "access/acesso.h"
 #include "access/resumo.h"
 #include "instalacao_gerente.h"
+#include "operators/abas_em_linhas.h"
 #include "operators/janela_gerente.h"
 
 #include <QApplication>
@@ -9,7 +11,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QtTest>
 
 using namespace painel;
@@ -36,7 +37,15 @@ struct JanelaAberta {
     T* controle(const char* nome) const {
         return janela->findChild<T*>(QString::fromLatin1(nome));
     }
+
+    void clicarOperador(int linha) const {
+        auto* lista = controle<QListWidget>("List1");
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualItemRect(lista->item(linha)).center());
+    }
 };
+
+const QString SenhaErrada =
+    QStringLiteral("ATENÇÃO, A SUA SENHA ESTÁ DIGITADA INCORRETAMENTE, REDIGITE-A NOVAMENTE");
 
 }  // namespace
 
@@ -59,11 +68,11 @@ private slots:
         QVERIFY(j.controle<QLabel>("Label2")->isHidden());
         QVERIFY(!j.controle<QLabel>("Image5")->pixmap().isNull());
 
-        auto* painel = j.controle<QTabWidget>("TabDireitos");
+        auto* painel = j.controle<AbasEmLinhas>("TabDireitos");
         QCOMPARE(painel->geometry(), QRect(227, 194, 404, 170));
-        QCOMPARE(painel->count(), 14);
-        QCOMPARE(painel->tabText(3), QStringLiteral("Financeiro"));
-        QCOMPARE(painel->tabText(13), QStringLiteral("Vago"));
+        QCOMPARE(painel->quantidade(), 14);
+        QCOMPARE(painel->legenda(3), QStringLiteral("Financeiro"));
+        QCOMPARE(painel->legenda(13), QStringLiteral("Vago"));
         QCOMPARE(j.janela->findChildren<QCheckBox*>().size(), 29);
         QCOMPARE(j.controle<QCheckBox>("Check4_3")->text(), QStringLiteral("Só Boletos "));
         QVERIFY(j.controle<QCheckBox>("Check11_1")->isHidden());
@@ -127,10 +136,144 @@ private slots:
         QVERIFY(j.controle<QCheckBox>("Check2_2")->isChecked());
         QVERIFY(j.controle<QPushButton>("Command1_2")->isEnabled());
 
+        // The name box hands the focus on; the code box keeps the code, and typing replaces it.
         QTest::mouseClick(j.controle<QLineEdit>("Text1"), Qt::LeftButton);
         QTRY_VERIFY(!j.controle<QLineEdit>("Text1")->isEnabled());
+        auto* codigo = j.controle<QLineEdit>("Text2");
+        QCOMPARE(QApplication::focusWidget(), codigo);
+        QCOMPARE(codigo->text(), QStringLiteral("********"));
+        QTest::keyClicks(codigo, QStringLiteral("novo"));
+        QCOMPARE(codigo->text(), QStringLiteral("novo"));
+        QCOMPARE(j.logica->caixa(Gerente::Caixa::Codigo).texto, QStringLiteral("novo"));
+    }
+
+    // Loaded by a click, every box passed with Tab, saved with Alt+G: the operator still logs in
+    // with the code it had.
+    void tabularPorTodasAsCaixasMantemOCodigo() {
+        JanelaAberta j;
+        j.inst.operador(QStringLiteral("ANA"), QStringLiteral("1111"),
+                        {{QStringLiteral("PROGRAMA5"), Valor(1)}, {QStringLiteral("ALTERAR5"), Valor(0)}});
+        QVERIFY(j.abrir());
+        const QString antes = j.inst.linha(QStringLiteral("ANA")).at(QStringLiteral("ACESSO")).texto();
+        j.clicarOperador(0);
+        auto* lista = j.controle<QListWidget>("List1");
+        QCOMPARE(QApplication::focusWidget(), lista);
+
+        QStringList visitados;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* foco = QApplication::focusWidget();
+            visitados << foco->objectName();
+            if (foco == j.controle<QLineEdit>("Text2"))
+                QCOMPARE(j.controle<QLineEdit>("Text2")->text(), QStringLiteral("********"));
+            if (foco == lista)
+                break;
+        }
+        // The name box, refused in change mode, hands the focus to the code box.
+        QCOMPARE(visitados, (QStringList{"List2", "Fileira", "Check1_0", "Check1_1", "Text2", "Text3", "Command1_0",
+                                         "Command1_2", "Command2", "Command3_0", "Command3_1", "Command1_1", "List1"}));
+        QVERIFY2(j.inst.plataforma.mensagens.empty(), qPrintable(j.inst.plataforma.textosMostrados().join('|')));
+
+        QTest::keyClick(lista, Qt::Key_G, Qt::AltModifier);
+        QTRY_VERIFY(!j.janela->isVisible());
+
+        QCOMPARE(j.inst.linha(QStringLiteral("ANA")).at(QStringLiteral("ACESSO")).texto(), antes);
+        j.inst.estado.ProgramaEscolhido = QStringLiteral("BIBLIOTECA.EXE");
+        j.inst.estado.NumeroPrograma = QStringLiteral("5");
+        Acesso login(j.inst.estado, j.inst.plataforma);
+        QVERIFY_THROWS_EXCEPTION(ProgramaEncerrado, login.ok(QStringLiteral("1111")));
+        QCOMPARE(j.inst.plataforma.processos.size(), size_t(1));
+        QVERIFY(j.inst.plataforma.processos[0].argumento.contains(QStringLiteral("<ANA>0")));
+    }
+
+    // An access key moves the focus to its button first: the confirmation box's rule runs and
+    // stops the save.
+    void teclaDeAcessoRodaARegraDaConfirmacao() {
+        JanelaAberta j;
+        QVERIFY(j.abrir());
+        auto* nome = j.controle<QLineEdit>("Text1");
+        QTest::keyClicks(nome, QStringLiteral("JOANA"));
+        QTest::keyClick(nome, Qt::Key_Tab);
+        QTest::keyClicks(j.controle<QLineEdit>("Text2"), QStringLiteral("abc"));
+        QTest::keyClick(j.controle<QLineEdit>("Text2"), Qt::Key_Tab);
+        auto* confirmacao = j.controle<QLineEdit>("Text3");
+        QTest::keyClicks(confirmacao, QStringLiteral("abd"));
+
+        QTest::keyClick(confirmacao, Qt::Key_G, Qt::AltModifier);
+        QTest::qWait(300);
+
+        QCOMPARE(j.inst.plataforma.textosMostrados(), QStringList{SenhaErrada});
+        QVERIFY(j.inst.linhas().empty());
+        QVERIFY(j.inst.plataforma.modais.isEmpty());
+        QVERIFY(j.janela->isVisible());
         QCOMPARE(QApplication::focusWidget(), j.controle<QLineEdit>("Text2"));
-        QCOMPARE(j.controle<QLineEdit>("Text2")->text(), QString());
+        QCOMPARE(confirmacao->text(), QString());
+    }
+
+    // A click on the operator already selected loads it again.
+    void cliqueNoOperadorJaSelecionado() {
+        JanelaAberta j;
+        j.inst.operador(QStringLiteral("ANA"), QStringLiteral("a"), InstalacaoGerente::semDireitos());
+        j.inst.operador(QStringLiteral("BIA"), QStringLiteral("b"), InstalacaoGerente::semDireitos());
+        QVERIFY(j.abrir());
+        auto* excluir = j.controle<QPushButton>("Command1_2");
+        j.clicarOperador(1);
+        QVERIFY(excluir->isEnabled());
+
+        j.inst.plataforma.respostas.push_back(Resposta::Nao);
+        QTest::keyClick(j.janela.get(), Qt::Key_E, Qt::AltModifier);
+        QTRY_COMPARE(j.inst.plataforma.mensagens.size(), size_t(1));
+        QVERIFY(!excluir->isEnabled());
+        j.clicarOperador(1);
+        QVERIFY(excluir->isEnabled());
+
+        QTest::keyClick(j.janela.get(), Qt::Key_M, Qt::AltModifier);
+        QTRY_VERIFY(j.controle<QCheckBox>("Check1_0")->isChecked());
+        j.clicarOperador(1);
+        QVERIFY(!j.controle<QCheckBox>("Check1_0")->isChecked());
+        QCOMPARE(j.controle<QLineEdit>("Text1")->text(), QStringLiteral("BIA"));
+        QCOMPARE(j.inst.linhas().size(), size_t(2));
+    }
+
+    // Fourteen tabs in three rows of five, all on screen at once; "Alterar      tudo" on two lines.
+    void abasEmLinhasDeCinco() {
+        JanelaAberta j;
+        QVERIFY(j.abrir());
+        auto* painel = j.controle<AbasEmLinhas>("TabDireitos");
+        std::map<int, int> porLinha;  // top of a row -> tabs in it
+        QRegion ocupado;
+        for (int i = 0; i < painel->quantidade(); ++i) {
+            const QRect aba = painel->retanguloAba(i);
+            QVERIFY2(painel->rect().contains(aba), qPrintable(painel->legenda(i)));
+            QVERIFY(!ocupado.intersects(aba));
+            QVERIFY(!aba.intersects(painel->areaDasPaginas()));
+            ocupado += aba;
+            ++porLinha[aba.top()];
+        }
+        QCOMPARE(porLinha.size(), size_t(3));
+        for (const auto& [topo, abas] : porLinha)
+            QVERIFY(abas <= 5);
+
+        // A click on a tab shows its boxes and leaves the focus where it was; Ctrl+Tab goes on.
+        auto* nome = j.controle<QLineEdit>("Text1");
+        QCOMPARE(QApplication::focusWidget(), nome);
+        auto* fileira = painel->findChild<QWidget*>(QStringLiteral("Fileira"));
+        QTest::mouseClick(fileira, Qt::LeftButton, {}, fileira->mapFrom(painel, painel->retanguloAba(12).center()));
+        QCOMPARE(painel->atual(), 12);
+        QVERIFY(j.controle<QCheckBox>("Check13_1")->isVisible());
+        QVERIFY(!j.controle<QCheckBox>("Check1_0")->isVisible());
+        QCOMPARE(QApplication::focusWidget(), nome);
+        QTest::keyClick(j.controle<QCheckBox>("Check13_0"), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(painel->atual(), 13);
+        QTest::keyClick(j.controle<QCheckBox>("Check13_0"), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(painel->atual(), 0);
+        if (!qEnvironmentVariableIsEmpty("PAINEL_CAPTURA"))
+            j.janela->grab().save(qEnvironmentVariable("PAINEL_CAPTURA"));
+
+        auto* tudo = j.controle<QCheckBox>("Check2_2");
+        QCOMPARE(tudo->text(), QStringLiteral("Alterar      tudo"));
+        QVERIFY(tudo->height() >= 2 * tudo->fontMetrics().lineSpacing());
+        QVERIFY(tudo->width() < tudo->fontMetrics().horizontalAdvance(tudo->text()));
     }
 };
 
