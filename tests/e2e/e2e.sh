@@ -160,6 +160,39 @@ case "$cenario" in
     terminou || falha "the menu did not end after starting the module"
     echo "module line: $linha"
     ;;
+  gerente-codigo-mantido)
+    # An operator loaded, every box passed with Tab, saved: the old code still opens a module.
+    iniciar_painel
+    teclar alt+a
+    janela "$login" >/dev/null || falha "the login did not open"
+    digitar mestre
+    teclar Return
+    gerente=$(janela "Gerente de Acessos") || falha "the master password did not open the manager"
+    xdotool mousemove --window "$gerente" 60 29 click 1   # ANA, the first entry of the list
+    sleep 0.3
+    for _ in $(seq 12); do teclar Tab; done              # once round the window, back to the list
+    teclar alt+g
+    for _ in $(seq 100); do
+      novo=$(xdotool search --onlyvisible --name '^Gerente de Acessos$' 2>/dev/null | tail -n 1)
+      [ -n "$novo" ] && [ "$novo" != "$gerente" ] && break
+      sleep 0.1
+    done
+    [ -n "$novo" ] && [ "$novo" != "$gerente" ] || falha "the manager did not open again after the save"
+    janela "Gerente de Acessos" >/dev/null
+    teclar alt+s
+    terminou || falha "Sair did not end the program"
+
+    iniciar_painel
+    teclar alt+b
+    janela "$login" >/dev/null || falha "the login did not open on the second start"
+    digitar 1111                      # ANA's code from before the save
+    teclar Return
+    for _ in $(seq 300); do [ -s "$elovia3/MODULOS.LOG" ] && break; sleep 0.1; done
+    linha=$(cat "$elovia3/MODULOS.LOG" 2>/dev/null)
+    [[ "$linha" =~ ^BIBLIOTECA\.EXE\ [0-9]+\<ANA\>1 ]] || falha "module line was '$linha'"
+    terminou || falha "the menu did not end after starting the module"
+    echo "module line: $linha"
+    ;;
   *) falha "unknown scenario" ;;
 esac
 echo "ok: $cenario"
