@@ -132,6 +132,8 @@ void JanelaConfig::criarAbaProgramador(QWidget* pagina) {
     escolas_ = grade(pagina, QStringLiteral("grid2"), lugar(120, 120, 9720, 5640), logica_.escolas());
     escolas_->setSelectionBehavior(QAbstractItemView::SelectRows);
     escolas_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The list is only looked at: Tab leaves it for "Usar".
+    escolas_->setTabKeyNavigation(false);
     escolas_->setColumnWidth(0, twips::px(4200));
     escolas_->setColumnWidth(1, twips::px(2400));
     escolas_->horizontalHeader()->setStretchLastSection(true);

@@ -160,6 +160,34 @@ case "$cenario" in
     terminou || falha "the menu did not end after starting the module"
     echo "module line: $linha"
     ;;
+  configuracao)
+    # No INICIO.DAD: the start-up asks for the school configuration; the operator picks the
+    # listed school ESCOLA1 and presses "Usar".
+    rm -f "$elovia3/E3BASICO/INICIO.DAD"
+    "$elovia3/painel" >"$trabalho/painel.log" 2>&1 &
+    painel_pid=$!
+    pids+=($painel_pid)
+    janela CORVANA >/dev/null || falha "no 'PRECISO DA CONFIGURAÇÃO DA ESCOLA' box"
+    teclar Return
+    config=$(janela "CONFIG CORVANA SISTEMAS") || falha "the school configuration did not open"
+    teclar Right                      # "Uso do Programador" (the tab bar has the focus)
+    teclar Tab                        # the school list, on its first school
+    teclar Tab                        # Usar
+    teclar space
+    for _ in $(seq 100); do
+      novo=$(xdotool search --onlyvisible --name '^CONFIG CORVANA SISTEMAS$' 2>/dev/null | tail -n 1)
+      [ -n "$novo" ] && [ "$novo" != "$config" ] && break
+      sleep 0.1
+    done
+    [ -n "$novo" ] && [ "$novo" != "$config" ] || falha "the form did not come back after the save"
+    [ "$(tr -d '\r' < "$elovia3/E3BASICO/INICIO.DAD")" = ESCOLA1 ] || falha "INICIO.DAD holds '$(cat "$elovia3/E3BASICO/INICIO.DAD")'"
+    [ "$(cat "$trabalho/c/ELOVIA/SERVICO.DAD")" = "48 " ] || falha "C:\ELOVIA\SERVICO.DAD holds '$(cat "$trabalho/c/ELOVIA/SERVICO.DAD")'"
+    [ "$(cat "$trabalho/c/SERVICO.DAD")" = "48 " ] || falha "C:\SERVICO.DAD holds '$(cat "$trabalho/c/SERVICO.DAD")'"
+    kill -0 "$painel_pid" 2>/dev/null || falha "the program ended before the form was closed"
+    "$programas/painel-fechar" "$novo" || falha "the form could not be asked to close"
+    terminou || falha "closing the form did not end the program"
+    iniciar_painel                    # the next start finds the configuration
+    ;;
   gerente-codigo-mantido)
     # An operator loaded, every box passed with Tab, saved: the old code still opens a module.
     iniciar_painel
