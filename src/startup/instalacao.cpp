@@ -2,6 +2,7 @@
 
 #include "platform/erro.h"
 #include "platform/ini.h"
+#include "platform/texto.h"
 
 #include <iterator>
 
@@ -22,12 +23,21 @@ void lerTexto(QString& valor, const QString& secao, const QString& chave, const 
         valor = lido;
 }
 
-// A service code that is not a whole number would make the code unusable; the default stays.
-void lerNumero(int& valor, const QString& secao, const QString& chave, const ArquivoIni& arquivo) {
+// Only a whole number above 0 is a maintenance code: 0 is the leading number of every text that
+// does not begin with a number (the master password among them), so such a code would switch
+// maintenance on at those logins. Another value keeps the default and is reported.
+void lerCodigoLigar(int& valor, const QString& chave, const ArquivoIni& arquivo, QStringList& avisos) {
+    const QString lido = texto::aparar(arquivo.ler(Servico, chave));
+    if (lido.isEmpty())
+        return;
     bool ok = false;
-    const int lido = arquivo.ler(secao, chave).trimmed().toInt(&ok);
-    if (ok)
-        valor = lido;
+    const int numero = lido.toInt(&ok);
+    if (ok && numero > 0)
+        valor = numero;
+    else
+        avisos << QStringLiteral("PAINEL.INI [%1] %2=%3 ignorado: o código de manutenção deve ser um número inteiro "
+                                 "maior que 0")
+                      .arg(Servico, chave, lido);
 }
 
 void lerLista(QStringList& valor, const QString& secao, const QString& chave, const ArquivoIni& arquivo) {
@@ -81,7 +91,7 @@ DadosInstalacao DadosInstalacao::ler(const QString& caminho) {
 
     lerTexto(d.codigoManutencaoDesligar, Servico, QStringLiteral("Desligar"), arquivo);
     for (int i = 0; i < int(d.codigosManutencaoLigar.size()); ++i)
-        lerNumero(d.codigosManutencaoLigar[i], Servico, chaveLigar(i), arquivo);
+        lerCodigoLigar(d.codigosManutencaoLigar[i], chaveLigar(i), arquivo, d.avisos);
     lerTexto(d.codigoTransporte, Servico, QStringLiteral("Transporte"), arquivo);
     lerLista(d.codigosTransporteRede, Servico, QStringLiteral("TransporteRede"), arquivo);
 

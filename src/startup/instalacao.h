@@ -47,6 +47,9 @@ struct DadosInstalacao {
     // [TAREFAS]: the name of the remote task file.
     QString arquivoTarefas = QStringLiteral("TAREFAS.INI");
 
+    // Settings that were not taken (their default stays), one line each for the error log.
+    QStringList avisos;
+
     // Every module executable of the menu, with its key, in the order of the file.
     std::array<ModuloInstalado, 11> modulos() const;
 

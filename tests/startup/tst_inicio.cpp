@@ -3,6 +3,7 @@
 #include "install/instalador.h"
 #include "platform/arquivos.h"
 #include "platform/caminhos.h"
+#include "platform/ini.h"
 #include "platform/registro_fixo.h"
 #include "platform/texto.h"
 #include "plataforma_teste.h"
@@ -133,6 +134,23 @@ private Q_SLOTS:
         QCOMPARE(p.mensagensCom(QStringLiteral("Corvana Sistemas")), 1);
         QCOMPARE(p.estado.ModoCores, 1);
         QCOMPARE(conteudoHost(local::Video), QByteArray("1    "));
+    }
+
+    // A maintenance code of 0 would be the leading number of every text that is not a number:
+    // it is not taken, and the error log says so.
+    void codigoDeManutencaoInvalidoNoLog() {
+        Instalacao inst;
+        QVERIFY(GravarIni(QStringLiteral("SERVICO"), QStringLiteral("Ligar2"), QStringLiteral("0"),
+                          QStringLiteral("C:\\ELOVIA3\\PAINEL.INI")));
+        Partida p;
+        p.executar();
+
+        QVERIFY(p.menuMostrado());
+        QCOMPARE(p.estado.Instalacao.codigosManutencaoLigar[1], 48);
+        const QStringList log = texto::lerLinhas(local::Erros);
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log[0], QStringLiteral("inicio em 04/03/2026 08:30:15"));
+        QVERIFY2(log[1].contains(QStringLiteral("Ligar2=0")), qPrintable(log[1]));
     }
 
     void segundaPartidaNaoMexeNoBancoPrincipal() {

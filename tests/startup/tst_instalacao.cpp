@@ -51,6 +51,30 @@ private slots:
         QCOMPARE(valores(DadosInstalacao::ler(arquivo())), valores(esperado));
     }
 
+    void codigoDeManutencao_data() {
+        QTest::addColumn<QString>("gravado");
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<bool>("aviso");
+        QTest::newRow("inteiro acima de 0") << " 12 " << 12 << false;
+        QTest::newRow("ausente") << "" << 7 << false;
+        QTest::newRow("zero") << "0" << 7 << true;
+        QTest::newRow("negativo") << "-48" << 7 << true;
+        QTest::newRow("decimal") << "7.5" << 7 << true;
+        QTest::newRow("texto") << "sete" << 7 << true;
+    }
+    // Only whole numbers above 0 are codes; another value keeps the default and is reported.
+    void codigoDeManutencao() {
+        QFETCH(QString, gravado);
+        QFETCH(int, codigo);
+        QFETCH(bool, aviso);
+        GravarIni(QStringLiteral("SERVICO"), QStringLiteral("Ligar1"), gravado, arquivo());
+        const DadosInstalacao d = DadosInstalacao::ler(arquivo());
+        QCOMPARE(d.codigosManutencaoLigar[0], codigo);
+        QCOMPARE(d.avisos.size(), aviso ? 1 : 0);
+        if (aviso)
+            QVERIFY2(d.avisos[0].contains(QStringLiteral("Ligar1=") + gravado), qPrintable(d.avisos[0]));
+    }
+
     void leDeVoltaOQueGravou() {
         DadosInstalacao d;
         d.academico = QStringLiteral("ACAD.EXE");
