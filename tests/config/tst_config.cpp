@@ -241,6 +241,7 @@ private Q_SLOTS:
         QTest::newRow("unidade") << QStringLiteral("D:ESCOLA1") << nome;
         QTest::newRow("ponto") << QStringLiteral(".") << nome;
         QTest::newRow("dois pontos") << QStringLiteral(" .. ") << nome;
+        QTest::newRow("controle") << QStringLiteral("ESCOLA\x01") << nome;
         QTest::newRow("vazia") << QStringLiteral("   ") << QStringLiteral("Informe o diretório");
     }
     void pastaRecusada() {
