@@ -3,6 +3,7 @@
 #include "platform/caminhos.h"
 #include "platform/computador.h"
 #include "platform/erro.h"
+#include "platform/linha_comando.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -16,6 +17,7 @@
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace painel {
 
@@ -77,8 +79,24 @@ bool PlataformaQt::iniciarProcesso(const QString& programa, const QString& argum
     try {
         const QString executavel = caminhos::paraHost(programa);
         const QString pasta = pastaTrabalho.isEmpty() ? QString() : caminhos::paraHost(pastaTrabalho);
+#ifdef Q_OS_WIN
+        // QProcess quotes a path or an argument that holds a blank, and puts two blanks before
+        // native arguments: the line is handed to the system whole, as built. Naming the program
+        // apart keeps an unquoted path with blanks from being read as a shorter one.
+        const std::wstring nativo = QDir::toNativeSeparators(executavel).toStdWString();
+        std::wstring linha = linhaDeComando(QDir::toNativeSeparators(executavel), argumento).toStdWString();
+        QProcess processo;
+        processo.setProgram(executavel);
+        processo.setWorkingDirectory(pasta);
+        processo.setCreateProcessArgumentsModifier([&](QProcess::CreateProcessArguments* criacao) {
+            criacao->applicationName = nativo.c_str();
+            criacao->arguments = linha.data();
+        });
+        return processo.startDetached();
+#else
         const QStringList argumentos = argumento.isEmpty() ? QStringList() : QStringList{argumento};
         return QProcess::startDetached(executavel, argumentos, pasta);
+#endif
     } catch (const Erro&) {
         return false;
     }
