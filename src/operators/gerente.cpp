@@ -211,8 +211,11 @@ void Gerente::listarEntidades() {
     });
 }
 
-// Walks the shared record set from its first record; the operator found stays current.
-bool Gerente::localizarOperador(const QString& nome) {
+// Walks the shared record set from its first record; the operator found stays current. Both
+// names are compared without their blanks: an entry lists a stored name as it is, blanks and all,
+// and must still find its record.
+bool Gerente::localizarOperador(const QString& entrada) {
+    const QString nome = texto::aparar(entrada);
     Registros& tabela = estado_.TabelaOperadores;
     if (tabela.quantidade() > 0)
         tabela.moverPrimeiro();
@@ -300,16 +303,16 @@ void Gerente::excluirOperador() {
         const Resposta resposta =
             plataforma_.mensagem(QStringLiteral("DESEJA EXCLUIR ") + nome + QStringLiteral(" DA LISTA DE OPERADORES?"),
                                  Titulo, Icone::Critico, Botoes::SimNao, Resposta::Nao);
-        // The list and the boxes follow the file: an operator that is gone leaves them, one that
-        // the database kept stays loaded.
         bool excluido = false;
         if (resposta == Resposta::Sim) {
             try {
                 estado_.TabelaOperadores.excluir();
                 excluido = true;
             } catch (const Erro& erro) {
-                excluido = erro.numero() == erros::RegistroExcluido;
                 mostrarRecusa(plataforma_, erro, RecusaExclusao);
+                // The list and the boxes follow the file: an operator that another workstation
+                // deleted or replaced leaves them; one that is still there stays loaded.
+                passo([&] { excluido = !localizarOperador(nome); });
             }
         }
         if (excluido) {

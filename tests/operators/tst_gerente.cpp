@@ -66,6 +66,10 @@ private slots:
         QCOMPARE(inst.estado.ModoInclusao, 0);
         QVERIFY(gerente->excluirHabilitado());
         QCOMPARE(inst.linhas()[2].at(QStringLiteral("PROGRAMA1")).texto(), QStringLiteral("0"));
+
+        // A name stored with blanks around it is found by its listed entry.
+        gerente->selecionarOperador(0);
+        QCOMPARE(gerente->caixa(Caixa::Nome).texto, QStringLiteral("ZECA "));
     }
 
     // A row that another workstation deleted is left out of the list.
@@ -376,17 +380,23 @@ private slots:
     // Another workstation acts while the question is on screen; the delete that follows is refused
     // by the database. The list and the boxes must still match what is stored.
     void exclusaoRecusada_data() {
-        QTest::addColumn<QString>("outro");  // what the other workstation runs
+        QTest::addColumn<QStringList>("outro");  // what the other workstation runs
         QTest::addColumn<bool>("biaExiste");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("já excluído") << "DELETE FROM ACESSO WHERE OPERADOR = 'BIA'" << false
+        QTest::newRow("já excluído") << QStringList{"DELETE FROM ACESSO WHERE OPERADOR = 'BIA'"} << false
                                      << "ESTE OPERADOR JÁ FOI EXCLUÍDO EM OUTRO COMPUTADOR.";
-        QTest::newRow("recusado") << "CREATE TRIGGER recusa BEFORE DELETE ON ACESSO "
-                                     "BEGIN SELECT RAISE(ABORT, 'exclusão recusada'); END"
+        QTest::newRow("recusado") << QStringList{"CREATE TRIGGER recusa BEFORE DELETE ON ACESSO "
+                                                 "BEGIN SELECT RAISE(ABORT, 'exclusão recusada'); END"}
                                   << true << "exclusão recusada";
+        QTest::newRow("alterado") << QStringList{"UPDATE ACESSO SET PROGRAMA1 = 1 WHERE OPERADOR = 'BIA'"} << true
+                                  << "(3197 - ";
+        // The new row takes the deleted last row's place in the file.
+        QTest::newRow("substituído") << QStringList{"DELETE FROM ACESSO WHERE OPERADOR = 'BIA'",
+                                                    "INSERT INTO ACESSO (OPERADOR, ACESSO) VALUES ('DIANA', '')"}
+                                     << false << "(3197 - ";
     }
     void exclusaoRecusada() {
-        QFETCH(QString, outro);
+        QFETCH(QStringList, outro);
         QFETCH(bool, biaExiste);
         QFETCH(QString, mensagem);
         InstalacaoGerente inst;
@@ -394,7 +404,11 @@ private slots:
         inst.operador(QStringLiteral("BIA"), QStringLiteral("b"), InstalacaoGerente::semDireitos());
         PlataformaComOutroComputador plataforma;
         plataforma.respostas.push_back(Resposta::Sim);
-        plataforma.aoPerguntar = [&] { BancoDados::abrir(inst.estado.caminhoOperacoes()).executar(outro); };
+        plataforma.aoPerguntar = [&] {
+            BancoDados banco = BancoDados::abrir(inst.estado.caminhoOperacoes());
+            for (const QString& comando : outro)
+                banco.executar(comando);
+        };
         inst.estado.TabelaOperadores = inst.banco().abrirRegistros(QStringLiteral("ACESSO"));
         Gerente gerente(inst.estado, plataforma);
         gerente.ativar();
@@ -407,7 +421,8 @@ private slots:
         QCOMPARE(plataforma.mensagens[1].titulo, Titulo);
         QCOMPARE(plataforma.mensagens[1].icone, Icone::Critico);
         QVERIFY(!gerente.excluirHabilitado());
-        QCOMPARE(inst.linhas().size(), size_t(biaExiste ? 2 : 1));
+        QCOMPARE(inst.linha(QStringLiteral("BIA")).empty(), !biaExiste);
+        QCOMPARE(inst.linha(QStringLiteral("ANA")).empty(), false);
         QCOMPARE(gerente.operadores(), biaExiste ? (QStringList{"ANA", "BIA"}) : QStringList{"ANA"});
         QCOMPARE(gerente.caixa(Caixa::Nome).texto, biaExiste ? QStringLiteral("BIA") : QString());
         QCOMPARE(gerente.caixa(Caixa::Codigo).texto, biaExiste ? Gerente::Mascara : QString());
