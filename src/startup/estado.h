@@ -60,8 +60,9 @@ struct Estado {
     QString caminhoSenhaMaster() const;  // ...\{PastaEscola}\E3BASICO\SM.DAD
 };
 
-// A school folder name as read from INICIO.DAD or the school record, checked: a separator, a drive
-// or "." / ".." would reach outside the installation, so it raises Erro 52.
+// A school folder name as read from INICIO.DAD or the school record, checked: a separator, a drive,
+// "." / ".." or a control character would reach outside the installation or name no folder, so it
+// raises Erro 52.
 QString pastaDaEscola(const QString& nome);
 
 // Fixed paths of this computer's local folder.

@@ -34,8 +34,21 @@ const QString AvisoCores = QStringLiteral(
     "neste módulo e mude a sua configuração. Caso seu computador tenha problemas após sua configuração, "
     "apague o arquivo 'C:\\VIDEOP.DAD' e deixe o ELOVIA 2000 na configuração básica.");
 
-constexpr int MaxConfigInicio = 20;
-constexpr int MaxParametros = 200;
+// Entry i of one of the shared arrays; past its end, the old runtime's "subscript out of range",
+// which ends the step that tried it.
+template <class Arranjo>
+auto& entrada(Arranjo& arranjo, int i) {
+    if (i < 0 || std::size_t(i) >= arranjo.size())
+        throw Erro(erros::IndiceForaDoIntervalo, QStringLiteral("Subscrito fora do intervalo"));
+    return arranjo[std::size_t(i)];
+}
+
+// The table each of steps 12 to 16 opens on the operations database; steps 15 and 16 restore theirs
+// from the template when it is missing.
+QString tabelaDoPasso(int numero) {
+    static const char* const tabelas[] = {"ACESSO", "AUDITORIA", "CONFIGURACAO", "ENTIDADES", "PROGRAMAS_E_SECOES"};
+    return QString::fromLatin1(tabelas[numero - 12]);
+}
 
 // A test of the start-up whose failure counts as `seFalhar`; error 76 still reaches the one
 // handler of the sequence, which has its own rule for it.
@@ -73,9 +86,12 @@ void Inicio::executar() {
 void Inicio::restaurarERepetir(int numero) {
     // Another workstation may be restoring the same table right now: whatever the copy did, the
     // step is tried again, and only a second miss is final.
+    const QString tabela = tabelaDoPasso(numero);
+    if (antesDeRestaurar)
+        antesDeRestaurar();
     std::optional<Erro> falhaRestauro;
     try {
-        restaurarTabela(estado_, tabelaParaRestaurar_);
+        restaurarTabela(estado_, tabela);
     } catch (const Erro& f) {
         falhaRestauro = f;
     }
@@ -90,7 +106,7 @@ void Inicio::restaurarERepetir(int numero) {
             QStringLiteral("A tabela %1 não existe no banco de dados %2 e não pôde ser restaurada a partir do "
                            "modelo %3%4. O ELOVIA 2000 será encerrado: acione o instalador ou chame CORVANA "
                            "SISTEMAS.")
-                .arg(tabelaParaRestaurar_, estado_.caminhoOperacoes(),
+                .arg(tabela, estado_.caminhoOperacoes(),
                      caminhoModeloOperacoes(estado_),
                      falhaRestauro ? QStringLiteral(" (") + falhaRestauro->descricao() + QLatin1Char(')') : QString()));
     }
@@ -103,10 +119,9 @@ void Inicio::tratarFalha(int numero, int erro) {
         return;
     }
     if (erro == erros::TabelaNaoEncontrada && numero >= 12 && numero <= 14) {
-        static const char* const tabelas[] = {"ACESSO", "AUDITORIA", "CONFIGURACAO"};
         encerrarComAviso(QStringLiteral("A tabela %1 não existe no banco de dados %2. O ELOVIA 2000 será "
                                         "encerrado: acione o instalador ou chame CORVANA SISTEMAS.")
-                             .arg(QString::fromLatin1(tabelas[numero - 12]), estado_.caminhoOperacoes()));
+                             .arg(tabelaDoPasso(numero), estado_.caminhoOperacoes()));
     }
     // Any other failure skips the step; tests that fail were already counted as passed inside them.
 }
@@ -127,12 +142,10 @@ void Inicio::executarPasso(int numero) {
     case 6: return lerPastaEscola();
     case 7: return registroDaEscola();
     case 8: {
-        // Decoding the record: entries past 20 raise like the old array did, ending the step.
+        // Decoding the record: a field past entry 20 ends the step.
         for (int i = 1; i < empresa_.numeroCampos(); ++i) {
-            if (i > MaxConfigInicio)
-                throw Erro(erros::IndiceForaDoIntervalo, QStringLiteral("Subscrito fora do intervalo"));
             const Valor v = empresa_.campo(i);
-            estado_.ConfigInicio[size_t(i)] = v.nulo() ? QString() : decodificarEmpresa(v.texto());
+            entrada(estado_.ConfigInicio, i) = v.nulo() ? QString() : decodificarEmpresa(v.texto());
         }
         return;
     }
@@ -143,21 +156,19 @@ void Inicio::executarPasso(int numero) {
         return;
     case 11: return bancoOperacoes();
     case 12:
-        estado_.TabelaOperadores = operacoes().abrirRegistros(QStringLiteral("ACESSO"));
+        estado_.TabelaOperadores = operacoes().abrirRegistros(tabelaDoPasso(numero));
         return;
     case 13:
-        estado_.TabelaAuditoria = operacoes().abrirRegistros(QStringLiteral("AUDITORIA"));
+        estado_.TabelaAuditoria = operacoes().abrirRegistros(tabelaDoPasso(numero));
         return;
     case 14:
-        estado_.TabelaConfiguracao = operacoes().abrirRegistros(QStringLiteral("CONFIGURACAO"));
-        tabelaParaRestaurar_ = QStringLiteral("ENTIDADES");
+        estado_.TabelaConfiguracao = operacoes().abrirRegistros(tabelaDoPasso(numero));
         return;
     case 15:
-        estado_.TabelaEntidades = operacoes().abrirRegistros(QStringLiteral("ENTIDADES"));
-        tabelaParaRestaurar_ = QStringLiteral("PROGRAMAS_E_SECOES");
+        estado_.TabelaEntidades = operacoes().abrirRegistros(tabelaDoPasso(numero));
         return;
     case 16:
-        estado_.TabelaProgramas = operacoes().abrirRegistros(QStringLiteral("PROGRAMAS_E_SECOES"));
+        estado_.TabelaProgramas = operacoes().abrirRegistros(tabelaDoPasso(numero));
         return;
     case 17: return atualizacaoID();
     case 18: return parametrosAvancados();
@@ -227,12 +238,10 @@ void Inicio::registroDaEscola() {
 }
 
 void Inicio::logDeErros() {
-    if (!testar([] { return arquivos::existe(local::Erros); }, false))
-        texto::gravarLinhas(local::Erros,
-                            {QStringLiteral("inicio em ") + datas::dataGeral(plataforma_.agora())});
-    // The settings of PAINEL.INI that were not taken, now that the log is there.
-    for (const QString& aviso : estado_.Instalacao.avisos)
-        texto::acrescentarLinha(local::Erros, aviso);
+    if (testar([] { return arquivos::existe(local::Erros); }, false))
+        return;
+    texto::gravarLinhas(local::Erros,
+                        {QStringLiteral("inicio em ") + datas::dataGeral(plataforma_.agora())});
 }
 
 BancoDados& Inicio::operacoes() {
@@ -254,23 +263,22 @@ void Inicio::parametrosAvancados() {
     int contador = 0;
     while (!tabela.eof()) {
         ++contador;
-        if (contador > MaxParametros)
-            throw Erro(erros::IndiceForaDoIntervalo, QStringLiteral("Subscrito fora do intervalo"));
-        estado_.ParametrosAvancados[size_t(contador)] = tabela.campo(0);
+        entrada(estado_.ParametrosAvancados, contador) = tabela.campo(0);
         tabela.moverProximo();
     }
 }
 
 void Inicio::modoDeCores() {
-    int modo = 0;
+    double valor = 0;
     try {
-        modo = int(valorNumerico(registro_fixo::ler(local::Video, local::LarguraVideo)));
+        valor = valorNumerico(registro_fixo::ler(local::Video, local::LarguraVideo));
     } catch (const Erro& e) {
         if (e.numero() == erros::CaminhoNaoEncontrado)
             throw;
     }
-    estado_.ModoCores = modo;
-    if (modo != 0)
+    // The notice is for a record whose value is 0 ("0.6" is not).
+    estado_.ModoCores = inteiroLimitado(valor);
+    if (valor != 0)
         return;
     plataforma_.mensagem(AvisoCores, TituloSistemas, Icone::Exclamacao);
     registro_fixo::gravar(local::Video, local::LarguraVideo, QStringLiteral("1"));

@@ -21,6 +21,9 @@ public:
     // Conversions of the subsystems above this one (stored codes, say), run once the operations
     // database and its record sets are open; each is guarded like any step.
     std::vector<std::function<void()>> aposAbrirOperacoes;
+    // Runs between a failed open of a table that steps 15 and 16 restore and its copy from the
+    // template: where a test makes another workstation restore the same table at that moment.
+    std::function<void()> antesDeRestaurar;
 
     void executar();
 
@@ -46,7 +49,6 @@ private:
 
     Estado& estado_;
     Plataforma& plataforma_;
-    QString tabelaParaRestaurar_;
     std::optional<BancoDados> bancoEscola_;
     Registros empresa_;
     bool fim_ = false;

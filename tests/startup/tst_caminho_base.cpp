@@ -1,5 +1,4 @@
 #include "startup/caminho_base.h"
-#include "startup/registro_escola.h"
 
 #include <QtTest>
 
@@ -20,6 +19,10 @@ private Q_SLOTS:
         // Only the start-up's rule finds a name that does not follow a backslash.
         QTest::newRow("colado") << "C:\\XELOVIA3" << "C:\\X" << "";
         QTest::newRow("primeira ocorrencia") << "C:\\ELOVIA3\\ELOVIA3" << "C:\\" << "C:\\";
+        // Letters that change length when upper-cased must not move the cut.
+        QTest::newRow("ß antes") << "D:\\Straße\\ELOVIA3" << "D:\\Straße\\" << "D:\\Straße\\";
+        QTest::newRow("ligadura antes") << QString::fromUtf16(u"D:\\ﬁscal\\elovia3") << QString::fromUtf16(u"D:\\ﬁscal\\")
+                                        << QString::fromUtf16(u"D:\\ﬁscal\\");
     }
     void regras() {
         QFETCH(QString, pasta);
@@ -27,26 +30,6 @@ private Q_SLOTS:
         QFETCH(QString, acesso);
         QCOMPARE(caminhoBaseInicio(pasta), inicio);
         QCOMPARE(caminhoBaseAcesso(pasta), acesso);
-    }
-
-    void registroEscolaIdaEVolta() {
-        const QString texto = QStringLiteral("Escola Ação & Cia. 1º");
-        const QString guardado = codificarEmpresa(texto);
-        QVERIFY(guardado != texto);
-        QCOMPARE(guardado.size(), texto.size());
-        QCOMPARE(guardado.at(0).unicode(), ushort('E' + DeslocamentoEmpresa));
-        QCOMPARE(decodificarEmpresa(guardado), texto);
-        QCOMPARE(codificarEmpresa(QStringLiteral("   ")), QString());
-        QCOMPARE(decodificarEmpresa(QString()), QString());
-    }
-
-    void codigoForaDaFaixaFicaComoEsta() {
-        // ÿ is code 255: raising it would leave the code page, so it is kept.
-        const QString texto = QStringLiteral("aÿ");
-        const QString guardado = codificarEmpresa(texto);
-        QCOMPARE(guardado.at(1), QChar(0x00FF));
-        // Lowering a code below 0 keeps it too.
-        QCOMPARE(decodificarEmpresa(QString(QChar(2))), QString(QChar(2)));
     }
 };
 

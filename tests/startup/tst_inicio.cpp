@@ -3,6 +3,7 @@
 #include "install/instalador.h"
 #include "platform/arquivos.h"
 #include "platform/caminhos.h"
+#include "platform/erro.h"
 #include "platform/ini.h"
 #include "platform/registro_fixo.h"
 #include "platform/texto.h"
@@ -12,8 +13,11 @@
 #include "startup/inicio.h"
 #include "startup/registro_escola.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <limits>
 #include <thread>
 
 using namespace painel;
@@ -55,6 +59,7 @@ struct Instalacao {
 struct Partida {
     PlataformaTeste plataforma;
     Estado estado;
+    std::function<void()> antesDeRestaurar;
     bool encerrou = false;
 
     Partida() {
@@ -63,7 +68,9 @@ struct Partida {
     }
     void executar() {
         try {
-            Inicio(estado, plataforma).executar();
+            Inicio inicio(estado, plataforma);
+            inicio.antesDeRestaurar = antesDeRestaurar;
+            inicio.executar();
         } catch (const ProgramaEncerrado&) {
             encerrou = true;
         }
@@ -86,6 +93,35 @@ QStringList marcadorEsperado(int primeiroAnoComTabela) {
     for (int ano = 2000; ano <= Ano; ++ano)
         linhas << QStringLiteral("\"%1 %2\"").arg(ano).arg(ano >= primeiroAnoComTabela ? "SIM" : "NAO");
     return linhas;
+}
+
+// Every text field of every table of ours in the database at `caminho`.
+std::vector<std::pair<QString, QString>> camposDeTexto(const QString& caminho) {
+    std::vector<std::pair<QString, QString>> campos;
+    for (const DefinicaoTabela& t : BancoDados::abrir(caminho).tabelas())
+        if (!t.sistema)
+            for (const DefinicaoCampo& c : t.campos)
+                if (c.tipo == TipoCampo::Texto || c.tipo == TipoCampo::Memorando)
+                    campos.emplace_back(t.nome, c.nome);
+    return campos;
+}
+
+// Spoils the first page of a table's b-tree in the file: the database opens, the table does not.
+void danificarTabela(const QString& banco, const QString& tabela) {
+    int pagina = 0;
+    {
+        Registros raiz = BancoDados::abrir(banco).abrirRegistros(
+            QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = '%1'").arg(tabela));
+        pagina = raiz.campo(0).texto().toInt();
+    }
+    QVERIFY(pagina > 1);
+    QFile arquivo(caminhos::paraHost(banco));
+    QVERIFY(arquivo.open(QIODevice::ReadWrite));
+    const QByteArray cabecalho = arquivo.read(18);
+    const int codigoTamanho = uchar(cabecalho[16]) << 8 | uchar(cabecalho[17]);  // page size; 1 is 65536
+    const int tamanho = codigoTamanho == 1 ? 65536 : codigoTamanho;
+    QVERIFY(arquivo.seek(qint64(pagina - 1) * tamanho));
+    QCOMPARE(arquivo.write(QByteArray(8, '\xFF')), qint64(8));
 }
 
 QByteArray conteudoHost(const QString& logico) {
@@ -235,6 +271,12 @@ private Q_SLOTS:
         QFETCH(QString, tabela);
         Instalacao inst;
         excluirTabela(Operacoes, tabela);
+        // The tables that stayed refuse the empty text, as an older database may.
+        {
+            BancoDados banco = BancoDados::abrir(Operacoes);
+            for (const auto& [t, c] : camposDeTexto(Operacoes))
+                banco.permitirVazio(t, c, false);
+        }
         Partida p;
         p.executar();
 
@@ -242,9 +284,25 @@ private Q_SLOTS:
         BancoDados banco = BancoDados::abrir(Operacoes);
         QVERIFY(banco.existeTabela(tabela));
         QCOMPARE(banco.abrirRegistros(tabela).quantidade(), BancoDados::abrir(Modelo).abrirRegistros(tabela).quantidade());
-        for (const DefinicaoCampo& c : banco.tabela(tabela).campos)
+        // Every text field of the database accepts the empty text now, not only the restored ones.
+        const auto campos = camposDeTexto(Operacoes);
+        QSet<QString> tabelas;
+        for (const auto& campo : campos)
+            tabelas.insert(campo.first);
+        QVERIFY(tabelas.contains(QStringLiteral("ACESSO")) && tabelas.contains(QStringLiteral("MANTENEDORAS")));
+        for (const auto& [t, c] : campos) {
+            const auto definicoes = banco.tabela(t).campos;
+            const auto campo = std::find_if(definicoes.begin(), definicoes.end(),
+                                            [&](const DefinicaoCampo& d) { return d.nome == c; });
+            QVERIFY2(campo->permiteVazio, qPrintable(t + u'.' + c));
+        }
+        // And a write says the same: a maintainer with every text empty is stored.
+        Registros mantenedoras = banco.abrirRegistros(QStringLiteral("MANTENEDORAS"));
+        mantenedoras.adicionarNovo();
+        for (const DefinicaoCampo& c : banco.tabela(QStringLiteral("MANTENEDORAS")).campos)
             if (c.tipo == TipoCampo::Texto)
-                QVERIFY2(c.permiteVazio, qPrintable(c.nome));
+                mantenedoras.definir(c.nome, Valor(QStringLiteral("")));
+        mantenedoras.atualizar();
         QVERIFY(tabela == QLatin1String("ENTIDADES") ? p.estado.TabelaEntidades.aberto() : p.estado.TabelaProgramas.aberto());
     }
 
@@ -281,6 +339,10 @@ private Q_SLOTS:
         QTest::newRow("2") << QByteArray("2    ") << 2 << false;
         QTest::newRow("vazio") << QByteArray() << 1 << true;
         QTest::newRow("texto") << QByteArray("abc  ") << 1 << true;
+        // Only a value of 0 asks; a fraction is not 0, and a huge value does not overflow.
+        QTest::newRow("fração") << QByteArray("0.6  ") << 0 << false;
+        QTest::newRow("enorme") << QByteArray("9e99 ") << std::numeric_limits<int>::max() << false;
+        QTest::newRow("enorme negativo") << QByteArray("-3e9 ") << std::numeric_limits<int>::min() << false;
     }
     void registroDeCores() {
         QFETCH(QByteArray, guardado);
@@ -374,6 +436,140 @@ private Q_SLOTS:
                  BancoDados::abrir(Modelo).abrirRegistros(QStringLiteral("ENTIDADES")).quantidade());
         // Whichever start wrote the marker last, it lists every table once.
         QCOMPARE(texto::lerLinhas(QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\ID_DESPESAS.TXT")).size(), 2 + Ano - 2000 + 1);
+    }
+
+    void nomeDoComputadorVazioEhDEFAULT() {
+        Instalacao inst;
+        Partida p;
+        p.plataforma.computador = QString();
+        p.executar();
+        QCOMPARE(p.estado.NomeComputador, QStringLiteral("DEFAULT"));
+        QVERIFY(p.menuMostrado());
+    }
+
+    // The program folder as the real platform gives it: the executable's folder, resolved, made
+    // logical. Only a program on a network share path leaves both folders unmade.
+    void pastasDeEmergenciaETransporte_data() {
+        QTest::addColumn<QString>("chave");   // what the installation is mapped as
+        QTest::addColumn<bool>("porLink");    // mapped through a symbolic link to it
+        QTest::addColumn<QString>("caminhoBase");
+        QTest::newRow("unidade") << "F" << false << "F:\\";
+        QTest::newRow("compartilhamento") << "\\\\SERVIDOR\\C" << false << "\\\\SERVIDOR\\C\\";
+        QTest::newRow("compartilhamento por link simbólico") << "\\\\SERVIDOR\\C" << true << "\\\\SERVIDOR\\C\\";
+    }
+    void pastasDeEmergenciaETransporte() {
+        QFETCH(QString, chave);
+        QFETCH(bool, porLink);
+        QFETCH(QString, caminhoBase);
+        Instalacao inst;
+        QString mapeada = inst.unidadeC;
+        if (porLink) {
+            mapeada = inst.raiz.filePath(QStringLiteral("link"));
+            if (!QFile::link(inst.unidadeC, mapeada))
+                QSKIP("no symbolic links here");
+        }
+        caminhos::definirUnidades(
+            QStringLiteral("C=%1;%2=%3").arg(inst.raiz.filePath(QStringLiteral("local")), chave, mapeada));
+        QDir().mkpath(inst.raiz.filePath(QStringLiteral("local")));
+        Partida p;
+        p.plataforma.programa =
+            caminhos::paraLogico(QFileInfo(inst.unidadeC + QStringLiteral("/ELOVIA3")).canonicalFilePath());
+        p.executar();
+
+        QVERIFY(p.menuMostrado());
+        QCOMPARE(p.estado.CaminhoBase, caminhoBase);
+        const bool compartilhamento = caminhoBase.startsWith(QStringLiteral("\\\\"));
+        QCOMPARE(p.estado.PastaEmergencia.isEmpty(), compartilhamento);
+        QCOMPARE(p.estado.PastaTransporte.isEmpty(), compartilhamento);
+        QCOMPARE(QFileInfo::exists(inst.unidadeC + QStringLiteral("/ELOVIA/EMERGENCIA")), !compartilhamento);
+        QCOMPARE(QFileInfo::exists(inst.unidadeC + QStringLiteral("/ELOVIA/TRANSPORTE")), !compartilhamento);
+        QVERIFY(p.estado.TabelaOperadores.aberto());
+    }
+
+    // A school record with more fields than entries and a CONFIGURACAO with more rows than
+    // parameters: the entries are filled to their end, the step that runs past it stops there,
+    // and nothing beyond is written.
+    void arranjosParamNoSeuFim() {
+        Instalacao inst;
+        const QString escola = QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\E3BASICO\\ESCOLA.MDB");
+        {
+            BancoDados banco = BancoDados::abrir(escola);
+            for (int i = 16; i <= 23; ++i) {
+                DefinicaoCampo extra;
+                extra.nome = QStringLiteral("EXTRA%1").arg(i);
+                extra.tamanho = 50;
+                banco.acrescentarCampo(QStringLiteral("EMPRESA"), extra);
+            }
+            Registros empresa = banco.abrirRegistros(QStringLiteral("EMPRESA"));
+            QCOMPARE(empresa.numeroCampos(), 24);
+            empresa.editar();
+            for (int i = 16; i <= 23; ++i)
+                empresa.definir(i, Valor(codificarEmpresa(QStringLiteral("CAMPO %1").arg(i))));
+            empresa.atualizar();
+
+            Registros conf = BancoDados::abrir(Operacoes).abrirRegistros(QStringLiteral("CONFIGURACAO"));
+            for (int linha = conf.quantidade() + 1; linha <= 205; ++linha) {
+                conf.adicionarNovo();
+                conf.definir(0, Valor(QStringLiteral("P%1").arg(linha)));
+                conf.atualizar();
+            }
+        }
+        Partida p;
+        p.executar();
+
+        QVERIFY(p.menuMostrado());
+        const Estado& e = p.estado;
+        QCOMPARE(e.ConfigInicio[14], QStringLiteral("ESCOLA1"));
+        for (int i = 16; i <= 20; ++i)
+            QCOMPARE(e.ConfigInicio[size_t(i)], QStringLiteral("CAMPO %1").arg(i));
+        QVERIFY(e.ParametrosAvancados[0].nulo());
+        QCOMPARE(e.ParametrosAvancados[200].texto(), QStringLiteral("P200"));
+        // Step 18 stopped on row 201 instead of running to the end of the table.
+        QVERIFY(!e.TabelaConfiguracao.eof());
+        QCOMPARE(e.TabelaConfiguracao.campo(0).texto(), QStringLiteral("P201"));
+        QCOMPARE(e.NomeComputador, QStringLiteral("MICRO01"));
+    }
+
+    // Two start-ups race on a missing table: the other one copies it from the template between
+    // this one's failed open and its own copy, which then fails. The step is tried again and finds
+    // the table; nothing ends and the rows are not doubled.
+    void restauroFeitoPorOutraPartidaNoMeioDoCaminho() {
+        Instalacao inst;
+        excluirTabela(Operacoes, QStringLiteral("ENTIDADES"));
+        int outras = 0;
+        Partida p;
+        p.antesDeRestaurar = [&] {
+            ++outras;
+            Estado outra;
+            outra.CaminhoBase = QStringLiteral("C:\\");
+            outra.ConfigInicio[14] = QStringLiteral("ESCOLA1");
+            restaurarTabela(outra, QStringLiteral("ENTIDADES"));
+        };
+        p.executar();
+
+        QCOMPARE(outras, 1);
+        QVERIFY(!p.encerrou);
+        QVERIFY(p.menuMostrado());
+        QCOMPARE(p.mensagensCom(QStringLiteral("CORVANA")), 0);
+        QVERIFY(p.estado.TabelaEntidades.aberto());
+        QCOMPARE(p.estado.TabelaEntidades.quantidade(),
+                 BancoDados::abrir(Modelo).abrirRegistros(QStringLiteral("ENTIDADES")).quantidade());
+    }
+
+    // A damaged CONFIGURACAO fails step 14 with an error other than a missing table; the missing
+    // ENTIDADES of step 15 is still restored under its own name.
+    void passo14FalhoNaoApagaONomeDaTabelaARestaurar() {
+        Instalacao inst;
+        excluirTabela(Operacoes, QStringLiteral("ENTIDADES"));
+        danificarTabela(Operacoes, QStringLiteral("CONFIGURACAO"));
+        Partida p;
+        p.executar();
+
+        QVERIFY(!p.estado.TabelaConfiguracao.aberto());
+        QVERIFY2(!p.encerrou, qPrintable(p.plataforma.textosMostrados().join(u'\n')));
+        QVERIFY(p.menuMostrado());
+        QVERIFY(p.estado.TabelaEntidades.aberto());
+        QVERIFY(BancoDados::abrir(Operacoes).existeTabela(QStringLiteral("ENTIDADES")));
     }
 };
 
