@@ -3,6 +3,7 @@
 #include "install/falha_instalacao.h"
 #include "install/instalador.h"
 #include "platform/ini.h"
+#include "platform/texto.h"
 #include "startup/instalacao.h"
 #include "startup/registro_escola.h"
 
@@ -207,13 +208,13 @@ private slots:
         QCOMPARE(empresa.nomeCampo(15), QStringLiteral("LOGO"));
 
         const QString guardado = empresa.campo(14).texto();
-        QCOMPARE(guardado, QStringLiteral("LZJVSH8"));  // "ESCOLA1", every code raised by 7
+        QCOMPARE(guardado, QStringLiteral("FTDPMB2"));  // "ESCOLA1", every code raised by 1
         QCOMPARE(decodificarEmpresa(guardado), QStringLiteral("ESCOLA1"));
         QCOMPARE(decodificarEmpresa(empresa.campo(1).texto()), QStringLiteral("COLÉGIO DEMONSTRAÇÃO ELOVIA"));
         QCOMPARE(decodificarEmpresa(empresa.campo(5).texto()), QStringLiteral("SÃO PAULO"));
         QCOMPARE(decodificarEmpresa(empresa.campo(13).texto()), QStringLiteral("LOGO.BMP"));
         for (int i = 1; i <= 14; ++i)
-            QVERIFY2(!empresa.campo(i).texto().trimmed().isEmpty(), qPrintable(QString::number(i)));
+            QVERIFY2(!texto::aparar(empresa.campo(i).texto()).isEmpty(), qPrintable(QString::number(i)));
     }
 
     void operacoesDaEscolaCopiamOModelo() {
