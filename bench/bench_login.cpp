@@ -31,6 +31,7 @@ public:
     bool iniciarProcesso(const QString&, const QString&, const QString&) override { return false; }
     bool abrirEndereco(const QString&) override { return false; }
     void cursorEspera() override {}
+    void cursorNormal() override {}
     [[noreturn]] void encerrar() override { throw std::logic_error("a wrong code never ends the program"); }
     QDateTime agora() const override { return QDateTime::currentDateTime(); }
     QString nomeComputador() const override { return QStringLiteral("BENCH"); }

@@ -7,14 +7,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <chrono>
 #include <sqlite3.h>
 
 namespace painel {
 
 namespace {
 
-constexpr std::chrono::milliseconds esperaBloqueio{10000};
 constexpr int tamanhoCacheKiB = 64 * 1024;
 
 QString descricaoNaoEncontrado(const QString& logico) {
@@ -28,7 +26,6 @@ std::shared_ptr<Conexao> conectar(const QString& logico, const QString& host, in
     auto conexao = std::make_shared<Conexao>(logico, db);
     if (rc != SQLITE_OK) conexao->falhar(rc);
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, int(esperaBloqueio.count()));
     return conexao;
 }
 

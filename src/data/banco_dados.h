@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -36,7 +37,7 @@ class Registros;
 class Conexao;
 
 // One database file, opened shared and read-write with a rollback journal (never WAL: the folder
-// may be a network share) and a 10-second busy timeout. All failures raise painel::Erro with the
+// may be a network share); a statement waits up to 10 seconds for another program's lock. All failures raise painel::Erro with the
 // old engine's numbers: 3024 missing file, 3343 not a database of ours (an Access file is named as
 // such), 3078 missing table, 3265 missing field, 3191 field exists, 3218 locked, 3315 empty text,
 // 3420 once closed.
@@ -99,6 +100,22 @@ private:
     std::shared_ptr<Conexao> conexao_;
 };
 
+// While it lives, every wait of this thread for another program's lock, on any connection, counts
+// against `total`; once that is spent, a locked database raises 3218 at once. For a sequence of
+// many opens and writes (the start-up) that must not wait 10 seconds at each of them.
+class LimiteEsperaBloqueios {
+public:
+    explicit LimiteEsperaBloqueios(std::chrono::milliseconds total);
+    ~LimiteEsperaBloqueios();
+    LimiteEsperaBloqueios(const LimiteEsperaBloqueios&) = delete;
+    LimiteEsperaBloqueios& operator=(const LimiteEsperaBloqueios&) = delete;
+
+private:
+    bool anteriorLimitado_;
+    std::chrono::milliseconds anteriorRestante_;
+    std::chrono::milliseconds inicial_{0};
+};
+
 // Commits on confirmar(); rolls back when left without it.
 class Transacao {
 public:
@@ -119,6 +136,12 @@ private:
 // are not rows of one table (aggregates, DISTINCT, compound queries) and a system table are
 // read-only: 3027 on any change. A row deleted by someone else, or by Delete until the set
 // moves, raises 3167.
+//
+// Update after Edit, and Delete, act only on the row as this set last read or wrote it: inside
+// the write they compare its stored fields with that image, and write nothing when it is gone
+// (3167) or differs (3197: changed by someone else, or deleted and its rowid handed to a new row,
+// as SQLite does with the last row of a table without INTEGER PRIMARY KEY). A row replaced by one
+// with equal values in every field of the set cannot be told apart.
 class Registros {
 public:
     Registros();  // not open: every operation raises 3420 ("object invalid")
@@ -143,9 +166,9 @@ public:
     void adicionarNovo();  // AddNew
     void definir(int indice, const Valor& valor);
     void definir(const QString& nome, const Valor& valor);
-    void atualizar();    // Update: writes the pending row; 3315 on a refused empty text
+    void atualizar();    // Update: writes the pending row; 3315 on a refused empty text, 3167 / 3197 above
     void cancelarAtualizacao();
-    void excluir();      // Delete: the current row goes; the position stays until moved
+    void excluir();      // Delete: the current row goes; the position stays until moved; 3167 / 3197 above
 
 private:
     friend class BancoDados;

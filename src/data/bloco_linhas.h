@@ -21,6 +21,9 @@ public:
     }
     // Appends the row the statement stands on, columns [primeira, primeira + quantas).
     void acrescentar(sqlite3_stmt* stmt, int primeira, int quantas);
+    // True when `quantas` cells from `celula` hold exactly what the statement's columns from
+    // `primeira` hold: same storage class, same value, same bytes.
+    bool iguais(size_t celula, sqlite3_stmt* stmt, int primeira, int quantas) const;
 
     // Inline: a record-set walk asks for it once per field.
     Valor valor(size_t celula) const {

@@ -1,8 +1,10 @@
 #include "data/conexao.h"
 
+#include "data/banco_dados.h"
 #include "platform/erro.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <ctime>
@@ -15,6 +17,14 @@ namespace {
 // Commits and rollbacks of any connection of this process; a record set sees them at once. A
 // rollback counts too: rows read ahead inside the transaction may hold values it undid.
 std::atomic<std::uint64_t> geracaoProcesso{0};
+std::atomic<std::uint64_t> desfeitasProcesso{0};
+
+// What is left of the bound a LimiteEsperaBloqueios put on this thread's lock waiting.
+struct OrcamentoEspera {
+    bool limitado = false;
+    std::chrono::milliseconds restante{0};
+};
+thread_local OrcamentoEspera orcamento;
 
 // Asked once per row that becomes current: a coarse clock is plenty for the check interval and
 // costs a fraction of the precise one.
@@ -34,13 +44,52 @@ int contarConfirmacao(void*) {
     return 0;
 }
 
-void contarDesfeita(void*) { geracaoProcesso.fetch_add(1, std::memory_order_relaxed); }
+void contarDesfeita(void*) {
+    geracaoProcesso.fetch_add(1, std::memory_order_relaxed);
+    desfeitasProcesso.fetch_add(1, std::memory_order_relaxed);
+}
 
 }  // namespace
+
+LimiteEsperaBloqueios::LimiteEsperaBloqueios(std::chrono::milliseconds total)
+    : anteriorLimitado_(orcamento.limitado), anteriorRestante_(orcamento.restante) {
+    orcamento.restante = orcamento.limitado ? std::min(orcamento.restante, total) : total;
+    orcamento.limitado = true;
+    inicial_ = orcamento.restante;
+}
+
+LimiteEsperaBloqueios::~LimiteEsperaBloqueios() {
+    // An outer bound keeps what was spent inside this one.
+    const auto gasto = inicial_ - orcamento.restante;
+    orcamento.limitado = anteriorLimitado_;
+    orcamento.restante = anteriorRestante_ - std::min(anteriorRestante_, gasto);
+}
 
 Conexao::Conexao(const QString& caminhoLogico, sqlite3* db) : caminhoLogico_(caminhoLogico), db_(db) {
     sqlite3_commit_hook(db_, contarConfirmacao, nullptr);
     sqlite3_rollback_hook(db_, contarDesfeita, nullptr);
+    sqlite3_busy_handler(db_, aguardarBloqueio, this);
+}
+
+// SQLite asks again after each pause while the lock is held. The pauses grow as SQLite's own
+// timeout grows them; each is charged to the thread's bound before it is taken, so the bound is
+// never overrun by a pause.
+int Conexao::aguardarBloqueio(void* dados, int vezes) {
+    static constexpr int pausasMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    auto* conexao = static_cast<Conexao*>(dados);
+    const auto agora = std::chrono::steady_clock::now();
+    if (vezes == 0) conexao->inicioEspera_ = agora;
+    const auto esperado = std::chrono::duration_cast<std::chrono::milliseconds>(agora - conexao->inicioEspera_);
+    if (esperado >= esperaBloqueio) return 0;
+    auto pausa = std::min(std::chrono::milliseconds(pausasMs[std::min<size_t>(size_t(vezes), std::size(pausasMs) - 1)]),
+                          esperaBloqueio - esperado);
+    if (orcamento.limitado) {
+        pausa = std::min(pausa, orcamento.restante);
+        orcamento.restante -= pausa;
+    }
+    if (pausa.count() <= 0) return 0;
+    sqlite3_sleep(int(pausa.count()));
+    return 1;
 }
 
 Conexao::~Conexao() { fechar(); }
@@ -107,6 +156,8 @@ std::int64_t Conexao::versaoArquivo() const {
     if (rc != SQLITE_ROW) falhar(rc);
     return v;
 }
+
+std::uint64_t Conexao::desfeitas() { return desfeitasProcesso.load(std::memory_order_relaxed); }
 
 Conexao::Marca Conexao::marca() const {
     Marca m;

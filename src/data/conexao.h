@@ -44,15 +44,24 @@ public:
     Marca marca() const;
     bool marcaAtual(const Marca& m) const;
     static constexpr std::chrono::milliseconds intervaloVerificacao{10};
+    // Rollbacks of any connection of this process so far: a row a record set wrote may have been
+    // undone since.
+    static std::uint64_t desfeitas();
+
+    // How long one statement waits for another program's lock before 3218, unless the waiting of
+    // its thread is bounded tighter (LimiteEsperaBloqueios).
+    static constexpr std::chrono::milliseconds esperaBloqueio{10000};
 
 private:
     std::int64_t versaoArquivo() const;
+    static int aguardarBloqueio(void* conexao, int vezes);
 
     QString caminhoLogico_;
     sqlite3* db_ = nullptr;
     mutable sqlite3_stmt* versao_ = nullptr;
     mutable std::int64_t verificadoEm_ = 0;  // milliseconds of a monotonic clock
     mutable std::int64_t ultimaVersao_ = 0;
+    std::chrono::steady_clock::time_point inicioEspera_;
 };
 
 // A prepared statement. A statement that stopped before its last row holds a shared lock on the

@@ -27,6 +27,10 @@ constexpr qint64 folgaFaixa = 4;
 [[noreturn]] void registroExcluido() {
     throw Erro(erros::RegistroExcluido, QStringLiteral("O registro foi excluído."));
 }
+[[noreturn]] void dadosAlterados() {
+    throw Erro(erros::DadosAlterados,
+               QStringLiteral("O registro foi alterado ou substituído por outro usuário depois de lido."));
+}
 [[noreturn]] void semEdicao() {
     throw Erro(erros::UpdateSemEdit, QStringLiteral("Atualização ou cancelamento sem AddNew ou Edit."));
 }
@@ -74,6 +78,10 @@ struct Registros::Estado {
     Conexao::Marca marca;
     bool fixas = false;  // a read-only query keeps its rows for its whole life
     qsizetype atual = -1;  // offset of the current row in `valores`, -1 until read
+    // The current row's cells are what this set wrote, read back inside its write; a rollback
+    // since then may have undone the write, so the row is read again.
+    bool escritaPropria = false;
+    std::uint64_t desfeitasAoEscrever = 0;
 
     enum class Modo { Nenhum, Edicao, Adicao } modo = Modo::Nenhum;
     std::vector<Valor> pendente;
@@ -98,6 +106,11 @@ struct Registros::Estado {
             inicio = novoInicio;
             fim = novoFim;
         }
+        lerFaixa(inicio, fim);
+    }
+
+    // The rowid and the set's columns of the rows in [inicio, fim], in rowid order.
+    Comando& comandoLeitura(qint64 inicio, qint64 fim) {
         if (!leitura) {
             QStringList lista{QStringLiteral("rowid")};
             for (const QString& c : colunas) lista << identificador(c);
@@ -105,18 +118,23 @@ struct Registros::Estado {
                 *conexao, QStringLiteral("SELECT %1 FROM main.%2 WHERE rowid BETWEEN ? AND ? ORDER BY rowid")
                               .arg(lista.join(QStringLiteral(", ")), identificador(tabela)));
         }
+        leitura->ligar(1, inicio);
+        leitura->ligar(2, fim);
+        return *leitura;
+    }
+
+    void lerFaixa(qint64 inicio, qint64 fim) {
         faixaInicio = 1;  // nothing counts as read until the whole chunk is
         faixaFim = 0;
         marca = conexao->marca();  // before reading: a commit in between shows up as a change
         lidas.clear();
         valores.limpar();
-        leitura->ligar(1, inicio);
-        leitura->ligar(2, fim);
-        Comando::Uso uso(*leitura);
+        Comando& c = comandoLeitura(inicio, fim);
+        Comando::Uso uso(c);
         const int n = largura();
-        while (leitura->proximo()) {
-            lidas.push_back(leitura->inteiro(0));
-            valores.acrescentar(leitura->stmt(), 1, n);
+        while (c.proximo()) {
+            lidas.push_back(c.inteiro(0));
+            valores.acrescentar(c.stmt(), 1, n);
         }
         faixaInicio = inicio;
         faixaFim = fim;
@@ -125,7 +143,11 @@ struct Registros::Estado {
     // The current row's first cell in `valores`; reads the row from the file when it has just
     // become current.
     size_t linhaAtual() {
-        if (atual >= 0) return size_t(atual);  // set only while a live row is current
+        if (atual >= 0) {  // set only while a live row is current
+            if (!escritaPropria || Conexao::desfeitas() == desfeitasAoEscrever) return size_t(atual);
+            atual = -1;
+            escritaPropria = false;
+        }
         if (bof || eof()) semRegistroAtual();
         if (atualExcluida) registroExcluido();
         const qint64 chave = chaves[posicao];
@@ -146,7 +168,29 @@ struct Registros::Estado {
         }
         posicao = novaPosicao;
         atual = -1;
+        escritaPropria = false;
         bof = false;
+    }
+
+    // Inside the write, before it: the row under the current rowid must be the one whose cells
+    // start at `linha`, as this set read or wrote it.
+    void conferirLinha(size_t linha) {
+        const qint64 chave = chaves[posicao];
+        Comando& c = comandoLeitura(chave, chave);
+        Comando::Uso uso(c);
+        if (!c.proximo()) registroExcluido();
+        if (!valores.iguais(linha, c.stmt(), 1, largura())) dadosAlterados();
+    }
+
+    // Inside the write, after it: the row as stored now becomes the current row, so that the
+    // set's own change does not count as someone else's at the next Edit or Delete.
+    void relerEscrita() {
+        const qint64 chave = chaves[posicao];
+        lerFaixa(chave, chave);
+        if (lidas.empty()) registroExcluido();
+        atual = 0;
+        escritaPropria = true;
+        desfeitasAoEscrever = Conexao::desfeitas();
     }
 
     void exigirAtualizavel() const {
@@ -180,11 +224,15 @@ struct Registros::Estado {
         }
         if (atribuicoes.isEmpty()) return;
         valoresSql.push_back(chaves[posicao]);
+        const size_t linha = linhaAtual();
+        TransacaoInterna transacao(*conexao);
+        conferirLinha(linha);
         Comando c(*conexao, QStringLiteral("UPDATE main.%1 SET %2 WHERE rowid = ?")
                                 .arg(identificador(tabela), atribuicoes.join(QStringLiteral(", "))));
         c.ligar(valoresSql);
         c.executar();
-        if (sqlite3_changes(conexao->db()) == 0) registroExcluido();
+        relerEscrita();
+        transacao.confirmar();
     }
 
     void gravarAdicao() {
@@ -211,6 +259,7 @@ struct Registros::Estado {
         const qsizetype antiga = chaves.indice(nova);
         if (antiga == posicao) {
             atualExcluida = true;  // leaves the set when the set moves, as after Delete
+            atual = -1;
         } else if (antiga >= 0) {
             chaves.erase(antiga);
             if (antiga < posicao) --posicao;
@@ -437,12 +486,13 @@ void Registros::atualizar() {
     Estado& e = estado();
     if (e.modo == Estado::Modo::Nenhum) semEdicao();
     e.recusarVaziosProibidos();
+    // An added row leaves the current row as it was read; an edited one is read back inside its
+    // write.
     if (e.modo == Estado::Modo::Edicao)
         e.gravarEdicao();
     else
         e.gravarAdicao();
     e.modo = Estado::Modo::Nenhum;
-    e.atual = -1;  // read the row again: the file may have changed what was written
 }
 
 void Registros::cancelarAtualizacao() {
@@ -455,13 +505,18 @@ void Registros::excluir() {
     Estado& e = estado();
     e.exigirAtualizavel();
     e.modo = Estado::Modo::Nenhum;
-    e.linhaAtual();
-    Comando c(*e.conexao, QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?").arg(identificador(e.tabela)));
-    c.ligar(1, e.chaves[e.posicao]);
-    c.executar();
-    if (sqlite3_changes(e.conexao->db()) == 0) registroExcluido();
+    const size_t linha = e.linhaAtual();
+    {
+        TransacaoInterna transacao(*e.conexao);
+        e.conferirLinha(linha);
+        Comando c(*e.conexao, QStringLiteral("DELETE FROM main.%1 WHERE rowid = ?").arg(identificador(e.tabela)));
+        c.ligar(1, e.chaves[e.posicao]);
+        c.executar();
+        transacao.confirmar();
+    }
     e.atualExcluida = true;
     e.atual = -1;
+    e.escritaPropria = false;
 }
 
 }  // namespace painel

@@ -48,6 +48,7 @@ inline constexpr int FormatoNaoReconhecido = 3343;
 inline constexpr int ErroSql = 3000;
 inline constexpr int TabelaJaExiste = 3010;
 inline constexpr int RegistroExcluido = 3167;
+inline constexpr int DadosAlterados = 3197;
 inline constexpr int ObjetoInvalido = 3420;
 }  // namespace erros
 

@@ -29,6 +29,8 @@ public:
     // Hands an address to the desktop's browser.
     virtual bool abrirEndereco(const QString& endereco) = 0;
     virtual void cursorEspera() = 0;
+    // Takes back one cursorEspera().
+    virtual void cursorNormal() = 0;
     // Ends the program at once: no form runs its closing steps.
     [[noreturn]] virtual void encerrar() = 0;
 
@@ -39,6 +41,18 @@ public:
     virtual QString pastaPrograma() const = 0;
     // True when another copy of the program already runs on this computer.
     virtual bool outraCopiaEmExecucao() = 0;
+};
+
+// The hourglass while it lives.
+class Ampulheta {
+public:
+    explicit Ampulheta(Plataforma& plataforma) : plataforma_(plataforma) { plataforma_.cursorEspera(); }
+    ~Ampulheta() { plataforma_.cursorNormal(); }
+    Ampulheta(const Ampulheta&) = delete;
+    Ampulheta& operator=(const Ampulheta&) = delete;
+
+private:
+    Plataforma& plataforma_;
 };
 
 }  // namespace painel

@@ -21,12 +21,35 @@
 
 namespace painel {
 
+namespace {
+
+// A box waits for the user: over it the arrow replaces the hourglass of the task that asks.
+class SetaSobreCaixa {
+public:
+    SetaSobreCaixa() : ativa_(QGuiApplication::overrideCursor() != nullptr) {
+        if (ativa_)
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~SetaSobreCaixa() {
+        if (ativa_)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    SetaSobreCaixa(const SetaSobreCaixa&) = delete;
+    SetaSobreCaixa& operator=(const SetaSobreCaixa&) = delete;
+
+private:
+    bool ativa_;
+};
+
+}  // namespace
+
 void PlataformaQt::registrarFormulario(const QString& nome, std::function<void()> mostrar) {
     formularios_[nome] = std::move(mostrar);
 }
 
 Resposta PlataformaQt::mensagem(const QString& texto, const QString& titulo, Icone icone, Botoes botoes,
                                 Resposta padrao) {
+    const SetaSobreCaixa seta;
     QMessageBox caixa(QApplication::activeWindow());
     caixa.setWindowTitle(titulo);
     caixa.setTextFormat(Qt::PlainText);
@@ -58,6 +81,7 @@ Resposta PlataformaQt::mensagem(const QString& texto, const QString& titulo, Ico
 }
 
 QString PlataformaQt::entrada(const QString& pergunta, const QString& titulo, const QString& padrao) {
+    const SetaSobreCaixa seta;
     QInputDialog caixa(QApplication::activeWindow());
     caixa.setWindowTitle(titulo);
     caixa.setLabelText(pergunta);
@@ -107,6 +131,8 @@ bool PlataformaQt::abrirEndereco(const QString& endereco) {
 }
 
 void PlataformaQt::cursorEspera() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void PlataformaQt::cursorNormal() { QGuiApplication::restoreOverrideCursor(); }
 
 void PlataformaQt::encerrar() {
     // Leaving at once skips every destructor: the lock is released by hand, the streams flushed.

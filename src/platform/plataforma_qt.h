@@ -26,6 +26,7 @@ public:
                          const QString& pastaTrabalho) override;
     bool abrirEndereco(const QString& endereco) override;
     void cursorEspera() override;
+    void cursorNormal() override;
     [[noreturn]] void encerrar() override;
 
     QDateTime agora() const override;

@@ -6,6 +6,7 @@
 #include "startup/passos.h"
 
 #include <QStringList>
+#include <optional>
 
 namespace painel {
 
@@ -19,16 +20,20 @@ void PermitirVazios(const Estado& estado) {
     transacao.confirmar();
 }
 
-bool CriarCampoID(const QString& tabela, const QString& campo, const QString& caminho) {
-    return passo([&] {
-        BancoDados banco = BancoDados::abrir(caminho);
-        DefinicaoCampo id;
-        id.nome = campo;
-        id.tipo = TipoCampo::Longo;
-        id.tamanho = 4;
-        id.atributos = AtributoAutoIncremento;
+bool CriarCampoID(const QString& tabela, const QString& campo, BancoDados& banco) {
+    DefinicaoCampo id;
+    id.nome = campo;
+    id.tipo = TipoCampo::Longo;
+    id.tamanho = 4;
+    id.atributos = AtributoAutoIncremento;
+    try {
         banco.acrescentarCampo(tabela, id);
-    });
+        return true;
+    } catch (const Erro& e) {
+        if (e.numero() == erros::BancoBloqueado)
+            throw;
+        return false;
+    }
 }
 
 void restaurarTabela(const Estado& estado, const QString& tabela) {
@@ -48,19 +53,27 @@ QString caminhoMarcadorID(const Estado& estado) {
 }
 
 void atualizarCamposID(const Estado& estado, int anoAtual) {
-    const QString principal = estado.caminhoPrincipal();
-    const QString id = QStringLiteral("ID");
+    // A main database that cannot be opened refuses every table, as each opening of it would;
+    // one that is busy stops the upgrade.
+    std::optional<BancoDados> principal;
+    try {
+        principal = BancoDados::abrir(estado.caminhoPrincipal());
+    } catch (const Erro& e) {
+        if (e.numero() == erros::BancoBloqueado)
+            throw;
+    }
+    auto criar = [&](const QString& tabela) {
+        return principal && CriarCampoID(tabela, QStringLiteral("ID"), *principal);
+    };
     // Each line is one quoted text, the way the old runtime wrote a value per line.
     auto linha = [](const QString& nome, bool acrescentado) {
         return QStringLiteral("\"%1 %2\"").arg(nome, acrescentado ? QStringLiteral("SIM") : QStringLiteral("NAO"));
     };
     QStringList linhas;
-    linhas << linha(QStringLiteral("DESPESASEXTRAS"), CriarCampoID(QStringLiteral("DESPESASEXTRAS"), id, principal));
-    linhas << linha(QStringLiteral("DESPESASEXTRASCEJA"), CriarCampoID(QStringLiteral("DESPESASEXTRASCEJA"), id, principal));
-    for (int ano = 2000; ano <= anoAtual; ++ano) {
-        const bool feito = CriarCampoID(QStringLiteral("DESPESASEXTRAS%1").arg(ano), id, principal);
-        linhas << linha(QString::number(ano), feito);
-    }
+    linhas << linha(QStringLiteral("DESPESASEXTRAS"), criar(QStringLiteral("DESPESASEXTRAS")));
+    linhas << linha(QStringLiteral("DESPESASEXTRASCEJA"), criar(QStringLiteral("DESPESASEXTRASCEJA")));
+    for (int ano = 2000; ano <= anoAtual; ++ano)
+        linhas << linha(QString::number(ano), criar(QStringLiteral("DESPESASEXTRAS%1").arg(ano)));
     // Written whole at the end: a start that dies half-way leaves no marker, so the next start
     // finishes the upgrade instead of skipping the tables that were not reached.
     texto::gravarLinhas(caminhoMarcadorID(estado), linhas);

@@ -12,6 +12,8 @@
 #include "startup/passos.h"
 #include "startup/registro_escola.h"
 
+#include <chrono>
+
 namespace painel {
 
 namespace {
@@ -50,6 +52,10 @@ QString tabelaDoPasso(int numero) {
     return QString::fromLatin1(tabelas[numero - 12]);
 }
 
+// All the start-up may wait, in all, for databases that other programs hold: no window is on
+// screen yet, and every open and write of the sequence would otherwise wait on its own.
+constexpr std::chrono::seconds EsperaPorBloqueios{3};
+
 // A test of the start-up whose failure counts as `seFalhar`; error 76 still reaches the one
 // handler of the sequence, which has its own rule for it.
 template <class Teste>
@@ -68,7 +74,14 @@ bool testar(Teste&& t, bool seFalhar) {
 Inicio::Inicio(Estado& estado, Plataforma& plataforma) : estado_(estado), plataforma_(plataforma) {}
 
 void Inicio::executar() {
+    std::optional<Ampulheta> ampulheta(std::in_place, plataforma_);
+    std::optional<LimiteEsperaBloqueios> limite(std::in_place, EsperaPorBloqueios);
     for (int numero = 1; numero <= 20 && !fim_; ++numero) {
+        if (numero == 20) {
+            // The menu waits for locks as any window does.
+            limite.reset();
+            ampulheta.reset();
+        }
         try {
             executarPasso(numero);
         } catch (const Erro& e) {

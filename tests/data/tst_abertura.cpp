@@ -1,7 +1,10 @@
 #include "banco_teste.h"
 
 #include <QFile>
+#include <QThread>
+#include <atomic>
 #include <sqlite3.h>
+#include <thread>
 
 using namespace painel;
 
@@ -66,15 +69,55 @@ private slots:
         QCOMPARE(numeroDoErro([&] { t.banco.executar(QStringLiteral("SELECT 1")); }), erros::ObjetoInvalido);
     }
 
-    // Another workstation in the middle of a write: we wait for it, then report the lock.
-    void bloqueadoAposEspera() {
+    // Another workstation in the middle of a write: ours waits for its commit, then goes in after it.
+    void esperaOBloqueioDeOutro() {
         BancoTeste t(QStringLiteral("CREATE TABLE T (A LONG)"));
         BancoDados outro = BancoDados::abrir(t.caminho);
         outro.executar(QStringLiteral("BEGIN EXCLUSIVE"));
-        QCOMPARE(numeroDoErro([&] { t.banco.executar(QStringLiteral("INSERT INTO T VALUES (1)")); }),
-                 erros::BancoBloqueado);
-        outro.desfazerTransacao();
-        t.banco.executar(QStringLiteral("INSERT INTO T VALUES (1)"));
+        outro.executar(QStringLiteral("INSERT INTO T VALUES (1)"));
+        std::atomic<bool> liberado{false};
+        std::thread liberar([&] {
+            QThread::msleep(300);
+            liberado = true;
+            outro.confirmarTransacao();
+        });
+        const int erro = numeroDoErro([&] { t.banco.executar(QStringLiteral("INSERT INTO T VALUES (2)")); });
+        const bool esperou = liberado;
+        liberar.join();
+        QCOMPARE(erro, 0);
+        QVERIFY(esperou);
+        Registros r = t.banco.abrirRegistros(QStringLiteral("T"));
+        QVERIFY(r.campo(0) == Valor(1));
+        r.moverProximo();
+        QVERIFY(r.campo(0) == Valor(2));
+    }
+
+    // A bound on a thread's waiting covers every connection, and once spent a lock fails at once,
+    // even one that is about to be released; the usual wait comes back with the bound's end.
+    void bloqueioAlemDoLimite() {
+        BancoTeste t(QStringLiteral("CREATE TABLE T (A LONG)"));
+        BancoDados outro = BancoDados::abrir(t.caminho);
+        outro.executar(QStringLiteral("BEGIN EXCLUSIVE"));
+        std::thread liberar;
+        {
+            LimiteEsperaBloqueios limite(std::chrono::milliseconds(200));
+            QCOMPARE(numeroDoErro([&] { t.banco.executar(QStringLiteral("INSERT INTO T VALUES (1)")); }),
+                     erros::BancoBloqueado);
+            liberar = std::thread([&] {
+                QThread::msleep(100);
+                outro.desfazerTransacao();
+            });
+            QCOMPARE(numeroDoErro([&] { BancoDados::abrir(t.caminho).abrirRegistros(QStringLiteral("T")); }),
+                     erros::BancoBloqueado);
+        }
+        liberar.join();
+        outro.executar(QStringLiteral("BEGIN EXCLUSIVE"));
+        liberar = std::thread([&] {
+            QThread::msleep(100);
+            outro.desfazerTransacao();
+        });
+        QCOMPARE(numeroDoErro([&] { t.banco.executar(QStringLiteral("INSERT INTO T VALUES (1)")); }), 0);
+        liberar.join();
     }
 
     // A file left in WAL mode by another program goes back to a rollback journal: WAL needs shared

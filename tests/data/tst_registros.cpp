@@ -190,6 +190,101 @@ private slots:
         QCOMPARE(releitura.quantidade(), 1);
     }
 
+    // Edit/Update and Delete act only on the row as the set last read or wrote it. Another
+    // workstation deletes it, changes it, or deletes it and adds a row that SQLite gives the same
+    // rowid: the first raises 3167, the others 3197, and nothing is written.
+    void gravacaoSoNaLinhaLida_data() {
+        QTest::addColumn<QString>("outra");
+        QTest::addColumn<bool>("excluir");
+        QTest::addColumn<bool>("depoisDeGravar");
+        QTest::addColumn<int>("erro");
+        const std::pair<const char*, int> acoes[] = {
+            {"DELETE FROM ACESSO WHERE NOME = 'CAU'", erros::RegistroExcluido},
+            {"UPDATE ACESSO SET OBS = 'mudou' WHERE NOME = 'CAU'", erros::DadosAlterados},
+            {"DELETE FROM ACESSO WHERE NOME = 'CAU'; INSERT INTO ACESSO VALUES ('DUDA', 4, NULL, NULL)",
+             erros::DadosAlterados},
+        };
+        const char* nomesAcoes[] = {"excluída", "alterada", "substituída"};
+        for (int i = 0; i < 3; ++i)
+            for (bool excluir : {false, true})
+                for (bool depoisDeGravar : {false, true})
+                    QTest::addRow("%s, %s, %s", nomesAcoes[i], excluir ? "Delete" : "Update",
+                                  depoisDeGravar ? "após gravar" : "após ler")
+                        << QString::fromLatin1(acoes[i].first) << excluir << depoisDeGravar << acoes[i].second;
+    }
+    void gravacaoSoNaLinhaLida() {
+        QFETCH(QString, outra);
+        QFETCH(bool, excluir);
+        QFETCH(bool, depoisDeGravar);
+        QFETCH(int, erro);
+        BancoTeste t(Operadores);
+        Registros r = t.banco.abrirRegistros(QStringLiteral("ACESSO"));
+        r.moverProximo();
+        r.moverProximo();
+        QCOMPARE(r.campo(0).texto(), QStringLiteral("CAU"));
+        if (depoisDeGravar) {  // the set's own write is what it knows of the row
+            r.editar();
+            r.definir(QStringLiteral("NIVEL"), Valor(5));
+            r.atualizar();
+        }
+        BancoDados outraConexao = BancoDados::abrir(t.caminho);
+        for (const QString& sql : outra.split(QLatin1Char(';')))
+            outraConexao.executar(sql);
+        const auto gravadas = [&] {
+            QStringList linhas;
+            Registros todas = outraConexao.abrirRegistros(QStringLiteral("SELECT rowid, * FROM ACESSO"));
+            for (; !todas.eof(); todas.moverProximo()) {
+                QStringList campos;
+                for (int i = 0; i < todas.numeroCampos(); ++i) campos << todas.campo(i).variante().toString();
+                linhas << campos.join(QLatin1Char('|'));
+            }
+            return linhas;
+        };
+        const QStringList antes = gravadas();
+
+        QCOMPARE(numeroDoErro([&] {
+                     if (excluir) {
+                         r.excluir();
+                     } else {
+                         r.editar();
+                         r.definir(QStringLiteral("NIVEL"), Valor(99));
+                         r.atualizar();
+                     }
+                 }),
+                 erro);
+        QCOMPARE(gravadas(), antes);
+    }
+
+    // The set's own writes, and a write of its own that a rollback undid, never count as someone
+    // else's change.
+    void mudancasPropriasNaoContam() {
+        BancoTeste t(Operadores);
+        Registros r = t.banco.abrirRegistros(QStringLiteral("ACESSO"));
+        r.moverProximo();
+        for (const char* nivel : {"7", "8"}) {  // the text is stored as a number
+            r.editar();
+            r.definir(QStringLiteral("NIVEL"), Valor(QString::fromLatin1(nivel)));
+            r.atualizar();
+        }
+        r.adicionarNovo();
+        r.definir(QStringLiteral("NOME"), Valor("DUDA"));
+        r.atualizar();
+        {
+            Transacao desfeita(t.banco);
+            r.editar();
+            r.definir(QStringLiteral("NIVEL"), Valor(9));
+            r.atualizar();
+            QVERIFY(r.campo(QStringLiteral("NIVEL")) == Valor(9));
+        }
+        QVERIFY(r.campo(QStringLiteral("NIVEL")) == Valor(8));
+        r.editar();
+        r.definir(QStringLiteral("OBS"), Valor("revisto"));
+        r.atualizar();
+        r.excluir();
+        r.moverPrimeiro();
+        QCOMPARE(nomes(r), (QStringList{"ANA", "CAU", "DUDA"}));
+    }
+
     // Rows read ahead must not hide a change made elsewhere before the row became current.
     void mudancaDeOutraConexaoVistaAoChegar() {
         BancoTeste t(Operadores);

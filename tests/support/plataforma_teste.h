@@ -37,6 +37,7 @@ public:
     QStringList modais;
     std::vector<ProcessoIniciado> processos;
     QStringList enderecos;
+    QStringList cursores;  // "espera" and "normal", in the order they were asked for
     bool encerrado = false;
     bool falharInicio = false;
 
@@ -52,7 +53,8 @@ public:
     bool iniciarProcesso(const QString& programa, const QString& argumento,
                          const QString& pastaTrabalho) override;
     bool abrirEndereco(const QString& endereco) override;
-    void cursorEspera() override {}
+    void cursorEspera() override { cursores << QStringLiteral("espera"); }
+    void cursorNormal() override { cursores << QStringLiteral("normal"); }
     [[noreturn]] void encerrar() override;
     QDateTime agora() const override { return relogio; }
     QString nomeComputador() const override { return computador; }
