@@ -272,17 +272,20 @@ void JanelaGerente::criarPainelDeDireitos() {
         QWidget* pagina = painel->pagina(slot - 1);
         int topo = TopoDasCaixas;
         for (int elemento = 0; elemento < CaixasDireitos::elementos(slot); ++elemento) {
-            auto* caixa = new CaixaDeMarcar(CaixasDireitos::legenda(slot, elemento), pagina);
+            const QString legenda = CaixasDireitos::legenda(slot, elemento);
+            auto* caixa = new CaixaDeMarcar(legenda, pagina);
             caixa->setObjectName(QStringLiteral("Check%1_%2").arg(slot).arg(elemento));
             int largura = painel->areaDasPaginas().width() - esquerda - 4;
             int altura = PassoDasCaixas;
-            // The old box of "Alterar      tudo" was narrow: its caption stands on two lines.
+            // The old box of "Alterar      tudo" was as narrow as its first word: the caption wraps
+            // at the blanks and stands on two lines.
             if (slot == 2 && elemento == 2) {
                 QStyleOptionButton opcao;
                 opcao.initFrom(caixa);
                 const QRect indicador = caixa->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opcao, caixa);
+                const QString primeiraPalavra = legenda.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ');
                 largura = indicador.right() + caixa->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) +
-                          caixa->fontMetrics().horizontalAdvance(QStringLiteral("Alterar ")) + 2;
+                          caixa->fontMetrics().horizontalAdvance(primeiraPalavra);
                 altura += caixa->fontMetrics().lineSpacing();
             }
             caixa->setGeometry(esquerda, topo, largura, altura);
