@@ -221,6 +221,61 @@ case "$cenario" in
     terminou || falha "the menu did not end after starting the module"
     echo "module line: $linha"
     ;;
+  mesmo-modulo)
+    iniciar_painel
+    teclar alt+c                      # Acadêmico
+    janela "$login" >/dev/null || falha "the login did not open"
+    teclar alt+s                      # the login's Sair
+    sem_janela "$login" || falha "Sair did not close the login"
+    janela PAINEL >/dev/null || falha "the menu is not back"
+    sleep 1
+    if xdotool search --onlyvisible --name "^$login\$" >/dev/null 2>&1; then
+      falha "the login opened again by itself"
+    fi
+    teclar alt+c                      # the same module again
+    janela "$login" >/dev/null || falha "the same access key did not open the login again"
+    digitar 2222                      # BRUNO, Acadêmico level 2
+    teclar Return
+    for _ in $(seq 300); do [ -s "$elovia3/MODULOS.LOG" ] && break; sleep 0.1; done
+    linha=$(cat "$elovia3/MODULOS.LOG" 2>/dev/null)
+    [[ "$linha" =~ ^ACADEMICO\.EXE\ [0-9]+\<BRUNO\>2$ ]] || falha "module line was '$linha'"
+    terminou || falha "the menu did not end after starting the module"
+    echo "module line: $linha"
+    ;;
+  codigos-antigos)
+    # An installation from before the hashes: every code in the old reversible form (each
+    # character moved up by the length of the name, reversed), the master password in plain text,
+    # no key table.
+    operacoes="$elovia3/ESCOLA1/E3BASICO/MSDOS7.MDB"
+    senha_master="$elovia3/ESCOLA1/E3BASICO/SM.DAD"
+    sqlite3 "$operacoes" "DROP TABLE SEGURANCA;
+      UPDATE ACESSO SET ACESSO = CASE OPERADOR WHEN 'ANA' THEN '4444' WHEN 'BRUNO' THEN '7777'
+                                              WHEN 'CARLA' THEN '8888' END;" || falha "could not store the old codes"
+    printf '%-20s' mestre > "$senha_master"
+
+    iniciar_painel
+    convertidos=$(sqlite3 "$operacoes" "SELECT COUNT(*) FROM ACESSO WHERE ACESSO LIKE '\$argon2id\$%'")
+    [ "$convertidos" = 3 ] || falha "the start converted $convertidos of 3 operator codes"
+    teclar alt+a
+    janela "$login" >/dev/null || falha "the login did not open"
+    digitar mestre
+    teclar Return
+    janela "Gerente de Acessos" >/dev/null || falha "the master password stored the old way did not open the manager"
+    grep -q '^\$argon2id\$' "$senha_master" || falha "SM.DAD still holds the password in plain text"
+    teclar alt+s                      # Sair ends the program
+    terminou || falha "Sair did not end the program"
+
+    iniciar_painel
+    teclar alt+b                      # Biblioteca
+    janela "$login" >/dev/null || falha "the login did not open on the second start"
+    digitar 2222                      # BRUNO's code, stored the old way before
+    teclar Return
+    for _ in $(seq 300); do [ -s "$elovia3/MODULOS.LOG" ] && break; sleep 0.1; done
+    linha=$(cat "$elovia3/MODULOS.LOG" 2>/dev/null)
+    [[ "$linha" =~ ^BIBLIOTECA\.EXE\ [0-9]+\<BRUNO\>0$ ]] || falha "module line was '$linha'"
+    terminou || falha "the menu did not end after starting the module"
+    echo "module line: $linha"
+    ;;
   *) falha "unknown scenario" ;;
 esac
 echo "ok: $cenario"
