@@ -317,11 +317,15 @@ void JanelaGerente::showEvent(QShowEvent* evento) {
 // Focus that leaves the window for a message box or another window comes back to the same box:
 // that is no change of focus for the logic.
 bool JanelaGerente::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::Shortcut) {
-        if (auto* botao = qobject_cast<QPushButton*>(objeto)) {
+    if (auto* botao = qobject_cast<QPushButton*>(objeto)) {
+        if (evento->type() == QEvent::Shortcut) {
             teclaDeAcesso(botao);
             return true;
         }
+        // The press has already given the button the focus, or a focus-loss rule has kept it in
+        // a box: then the click is dropped, as the access key's is.
+        if (evento->type() == QEvent::MouseButtonPress && focusWidget() != botao)
+            return true;
     }
     if (objeto == operadores_->viewport() && evento->type() == QEvent::MouseButtonPress)
         linhaAntesDoClique_ = operadores_->currentRow();

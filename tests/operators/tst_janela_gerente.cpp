@@ -186,9 +186,15 @@ private slots:
         QVERIFY(j.inst.plataforma.processos[0].argumento.contains(QStringLiteral("<ANA>0")));
     }
 
-    // An access key moves the focus to its button first: the confirmation box's rule runs and
-    // stops the save.
-    void teclaDeAcessoRodaARegraDaConfirmacao() {
+    // An access key or a click moves the focus to its button first: the confirmation box's rule
+    // runs and stops the save.
+    void botaoRodaARegraDaConfirmacao_data() {
+        QTest::addColumn<bool>("clique");
+        QTest::newRow("Alt+G") << false;
+        QTest::newRow("clique") << true;
+    }
+    void botaoRodaARegraDaConfirmacao() {
+        QFETCH(bool, clique);
         JanelaAberta j;
         QVERIFY(j.abrir());
         auto* nome = j.controle<QLineEdit>("Text1");
@@ -199,7 +205,10 @@ private slots:
         auto* confirmacao = j.controle<QLineEdit>("Text3");
         QTest::keyClicks(confirmacao, QStringLiteral("abd"));
 
-        QTest::keyClick(confirmacao, Qt::Key_G, Qt::AltModifier);
+        if (clique)
+            QTest::mouseClick(j.controle<QPushButton>("Command2"), Qt::LeftButton);
+        else
+            QTest::keyClick(confirmacao, Qt::Key_G, Qt::AltModifier);
         QTest::qWait(300);
 
         QCOMPARE(j.inst.plataforma.textosMostrados(), QStringList{SenhaErrada});
