@@ -1,5 +1,7 @@
 #include "config/modelo_grade.h"
 
+#include <algorithm>
+
 namespace painel {
 
 namespace {
@@ -16,19 +18,19 @@ QString letrasDaColuna(int coluna) {
 
 ModeloGrade::ModeloGrade(int linhas, int colunas, QStringList titulos, QObject* pai)
     : QAbstractTableModel(pai), colunas_(colunas), titulos_(std::move(titulos)) {
-    celulas_.assign(size_t(qMax(linhas, 0)), QStringList(colunas_));
+    linhas_.assign(size_t(qMax(linhas, 0)), Linha{QStringList(colunas_), std::vector<QColor>(size_t(colunas_))});
 }
 
 QString ModeloGrade::texto(int linha, int coluna) const {
     if (linha < 1 || linha > linhas() || coluna < 1 || coluna > colunas_)
         return {};
-    return celulas_[size_t(linha - 1)][coluna - 1];
+    return linhas_[size_t(linha - 1)].textos[coluna - 1];
 }
 
 void ModeloGrade::definirTexto(int linha, int coluna, const QString& texto) {
     if (linha < 1 || linha > linhas() || coluna < 1 || coluna > colunas_)
         return;
-    QString& celula = celulas_[size_t(linha - 1)][coluna - 1];
+    QString& celula = linhas_[size_t(linha - 1)].textos[coluna - 1];
     if (celula == texto)
         return;
     celula = texto;
@@ -39,18 +41,68 @@ void ModeloGrade::definirTexto(int linha, int coluna, const QString& texto) {
 void ModeloGrade::definirLinhas(int linhas) {
     linhas = qMax(linhas, 0);
     beginResetModel();
-    celulas_.resize(size_t(linhas), QStringList(colunas_));
+    linhas_.resize(size_t(linhas), Linha{QStringList(colunas_), std::vector<QColor>(size_t(colunas_))});
     endResetModel();
 }
+
+void ModeloGrade::redefinir(int linhas, QStringList titulos) {
+    beginResetModel();
+    colunas_ = int(titulos.size());
+    titulos_ = std::move(titulos);
+    editaveis_.clear();
+    alinhamentos_.clear();
+    linhas_.assign(size_t(qMax(linhas, 0)), Linha{QStringList(colunas_), std::vector<QColor>(size_t(colunas_))});
+    endResetModel();
+}
+
+void ModeloGrade::definirCor(int linha, int coluna, const QColor& cor) {
+    if (linha < 1 || linha > linhas() || coluna < 1 || coluna > colunas_)
+        return;
+    linhas_[size_t(linha - 1)].cores[size_t(coluna - 1)] = cor;
+    const QModelIndex i = index(linha - 1, coluna - 1);
+    Q_EMIT dataChanged(i, i, {Qt::BackgroundRole});
+}
+
+void ModeloGrade::ordenar(int coluna) {
+    if (coluna < 1 || coluna > colunas_)
+        return;
+    const auto antes = [coluna](const Linha& a, const Linha& b) {
+        bool numeroA = false, numeroB = false;
+        const double valorA = a.textos[coluna - 1].toDouble(&numeroA);
+        const double valorB = b.textos[coluna - 1].toDouble(&numeroB);
+        if (numeroA != numeroB)
+            return numeroA;
+        return numeroA ? valorA < valorB : a.textos[coluna - 1] < b.textos[coluna - 1];
+    };
+    Q_EMIT layoutAboutToBeChanged();
+    std::stable_sort(linhas_.begin(), linhas_.end(), antes);
+    Q_EMIT layoutChanged();
+}
+
+void ModeloGrade::sort(int coluna, Qt::SortOrder) { ordenar(coluna + 1); }
 
 int ModeloGrade::rowCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : linhas(); }
 
 int ModeloGrade::columnCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : colunas_; }
 
 QVariant ModeloGrade::data(const QModelIndex& indice, int papel) const {
-    if (!indice.isValid() || (papel != Qt::DisplayRole && papel != Qt::EditRole))
+    if (!indice.isValid())
         return {};
-    return texto(indice.row() + 1, indice.column() + 1);
+    switch (papel) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return texto(indice.row() + 1, indice.column() + 1);
+    case Qt::BackgroundRole:
+        if (const QColor& cor = linhas_[size_t(indice.row())].cores[size_t(indice.column())]; cor.isValid())
+            return cor;
+        return {};
+    case Qt::TextAlignmentRole:
+        if (const auto a = alinhamentos_.find(indice.column() + 1); a != alinhamentos_.end())
+            return QVariant::fromValue(a->second);
+        return {};
+    default:
+        return {};
+    }
 }
 
 bool ModeloGrade::setData(const QModelIndex& indice, const QVariant& valor, int papel) {

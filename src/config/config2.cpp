@@ -1,0 +1,282 @@
+#include "config/config2.h"
+
+#include "config/parametros_avancados.h"
+#include "platform/arquivos.h"
+#include "platform/plataforma.h"
+#include "platform/texto.h"
+#include "startup/estado.h"
+#include "startup/passos.h"
+
+namespace painel {
+
+namespace {
+
+const QString Titulo = QStringLiteral("Corvana Sistemas");
+const QString TabelaParametros = QStringLiteral("CONFIGURACAO");
+const QString TabelaMantenedoras = QStringLiteral("MANTENEDORAS");
+const QString PastaConversor = QStringLiteral("C:\\OUTPUT");
+const QString Marcador = QStringLiteral("BAK.BAK");
+
+constexpr int CampoPequenoDemais = 3163;
+
+// The old engine's answer to a text longer than its field; our files do not enforce the size, so
+// the save checks it before writing.
+Erro textoLongoDemais(int numero, int tamanho) {
+    return Erro(CampoPequenoDemais, QStringLiteral("O campo é pequeno demais para aceitar a quantidade de dados que você tentou "
+                                     "adicionar (parâmetro %1: no máximo %2 caracteres).")
+                          .arg(numero)
+                          .arg(tamanho));
+}
+
+// MoveFirst unless the set holds no record (BOF and EOF at once).
+void irAoPrimeiro(Registros& tabela) {
+    if (!(tabela.bof() && tabela.eof()))
+        tabela.moverPrimeiro();
+}
+
+}  // namespace
+
+const QString Config2::Legenda = QStringLiteral("Configuração avançada do ELOVIA");
+
+Config2::Config2(Estado& estado, Plataforma& plataforma)
+    : estado_(estado), plataforma_(plataforma),
+      grade_(parametros::Quantidade, 4, {QString(), QStringLiteral("Descrição da ação"), QStringLiteral("Opção"), QString()}),
+      legenda_(1, parametros::Classes), mantenedoras_(0, 0) {
+    for (int numero = 1; numero <= parametros::Quantidade; ++numero) {
+        const parametros::Parametro& p = parametros::parametro(numero);
+        grade_.definirTexto(numero, ColunaNumero, QString::number(numero));
+        grade_.definirTexto(numero, ColunaDescricao, p.descricao.toString());
+        grade_.definirCor(numero, ColunaDescricao, parametros::classe(p.classe).corLinhas);
+        grade_.definirTexto(numero, ColunaValor, p.proposto.toString());
+        grade_.definirTexto(numero, ColunaClasse, QString::number(p.classe));
+    }
+    grade_.tornarEditavel(ColunaValor);
+    grade_.alinharColuna(ColunaNumero, Qt::AlignCenter);
+    for (int coluna = 1; coluna <= parametros::Classes; ++coluna) {
+        const parametros::Classe& c = parametros::classe(parametros::OrdemLegenda[size_t(coluna - 1)]);
+        legenda_.definirTexto(1, coluna, c.legenda.toString());
+        legenda_.definirCor(1, coluna, c.corLegenda);
+    }
+}
+
+ConfiguracaoImpressao Config2::impressao() {
+    ConfiguracaoImpressao c;
+    c.textoAbortar = QStringLiteral("Imprimindo");
+    c.cabecalho = QStringLiteral("/f1 /fn\"Lucida\"/fz\"24\" /fb1 /fi1") + QStringLiteral("Configurador Elovia") +
+                  QStringLiteral("/n /f1 /fn\"Lucida\"/fz\"16\" /fb1 /fi1") + texto::aparar(Legenda) +
+                  QStringLiteral("/fn\"Arial\" /fz\"10\" /r Página /p");
+    c.margemEsquerda = 0;
+    c.margemDireita = 0;
+    c.margemTopo = 3;
+    c.margemBase = 0;
+    c.borda = c.cabecalhosColunas = c.cabecalhosLinhas = c.cores = c.linhasGrade = c.sombras = true;
+    return c;
+}
+
+void Config2::avisar(const QString& texto) { plataforma_.mensagem(texto, Titulo, Icone::Exclamacao); }
+
+void Config2::falhaImpressao() { avisar(QStringLiteral("Não foi possível imprimir a grade.")); }
+
+void Config2::ativar() {
+    Ampulheta ampulheta(plataforma_);
+    passo([&] { carregarValores(); });
+}
+
+// Column 3 over the proposed values, record k into row k; records past the grid are not shown.
+void Config2::carregarValores() {
+    // Another workstation may have rewritten the table since the start: take its rows as they are.
+    passo([&] { reabrirTabela(); });
+    Registros& tabela = estado_.TabelaConfiguracao;
+    irAoPrimeiro(tabela);
+    for (int linha = 1; !tabela.eof() && linha <= grade_.linhas(); ++linha) {
+        grade_.definirTexto(linha, ColunaValor, tabela.campo(0).texto());
+        tabela.moverProximo();
+    }
+}
+
+void Config2::reabrirTabela() {
+    if (estado_.BancoOperacoes)
+        estado_.TabelaConfiguracao = estado_.BancoOperacoes->abrirRegistros(TabelaParametros);
+}
+
+void Config2::ordenarColuna1() { grade_.ordenar(ColunaNumero); }
+
+void Config2::gravarESair() {
+    ordenarColuna1();
+    {
+        Ampulheta ampulheta(plataforma_);
+        if (!regravarTabela())
+            return;
+        passo([&] { arquivos::criarPasta(PastaConversor); });
+        passo([&] { recarregarParametros(); });
+        marcarPastaBackup();
+    }
+    fechada_ = true;
+    if (aoFechar_)
+        aoFechar_();
+}
+
+bool Config2::regravarTabela() {
+    for (int linha : {parametros::PastaMonitor, parametros::ArquivoMonitor, parametros::PastaConversorPdf})
+        if (texto::aparar(grade_.texto(linha, ColunaValor)).isEmpty())
+            grade_.definirTexto(linha, ColunaValor, parametros::valorNaFalta(linha));
+    try {
+        if (!estado_.BancoOperacoes)
+            throw Erro(erros::ObjetoNaoDefinido, QStringLiteral("O banco de dados de operações não está aberto."));
+        BancoDados& banco = *estado_.BancoOperacoes;
+        const DefinicaoCampo campo = banco.tabela(TabelaParametros).campos.at(0);
+        for (int linha = 1; linha <= grade_.linhas(); ++linha)
+            if (campo.tamanho > 0 && grade_.texto(linha, ColunaValor).size() > campo.tamanho)
+                throw textoLongoDemais(linha, campo.tamanho);
+
+        Transacao transacao(banco);
+        Registros& tabela = estado_.TabelaConfiguracao;
+        irAoPrimeiro(tabela);
+        for (; !tabela.eof(); tabela.moverProximo())
+            tabela.excluir();
+        for (int linha = 1; linha <= grade_.linhas(); ++linha) {
+            tabela.adicionarNovo();
+            tabela.definir(0, Valor(grade_.texto(linha, ColunaValor)));
+            tabela.atualizar();
+        }
+        transacao.confirmar();
+    } catch (const Erro& e) {
+        // Undone or never begun: the record set's rows are those of the table again.
+        passo([&] { reabrirTabela(); });
+        avisar(QStringLiteral("Não foi possível gravar a configuração (%1 - %2). Nada foi alterado.")
+                   .arg(e.numero())
+                   .arg(e.descricao()));
+        return false;
+    }
+    passo([&] { reabrirTabela(); });
+    return true;
+}
+
+void Config2::recarregarParametros() {
+    for (Valor& v : estado_.ParametrosAvancados)
+        v = Valor();
+    Registros& tabela = estado_.TabelaConfiguracao;
+    irAoPrimeiro(tabela);
+    for (size_t k = 1; !tabela.eof() && k < estado_.ParametrosAvancados.size(); tabela.moverProximo(), ++k)
+        estado_.ParametrosAvancados[k] = tabela.campo(0);
+}
+
+// The backup start looks for BAK.BAK in the backup folder; a second path after a comma is the
+// modules' business.
+void Config2::marcarPastaBackup() {
+    QString pasta = texto::aparar(grade_.texto(parametros::PastaBackup, ColunaValor).section(u',', 0, 0));
+    if (pasta.isEmpty())
+        return;
+    if (!pasta.endsWith(u'\\'))
+        pasta += u'\\';
+    if (teste([&] { return arquivos::existe(pasta + Marcador); }))
+        return;
+    try {
+        arquivos::criarPasta(pasta);
+    } catch (const Erro& e) {
+        if (e.numero() == erros::CaminhoNaoEncontrado || e.numero() == erros::NomeArquivoIncorreto) {
+            plataforma_.mensagem(QStringLiteral("ATENÇÃO, NÃO CONSEGUI ENCONTRAR A PASTA PARA O BACKUP QUE SERIA ESTA: ") +
+                                     estado_.ParametrosAvancados[parametros::PastaBackup].texto() +
+                                     QStringLiteral(", MAS GRAVEI A CONFIGURAÇÃO COM SUCESSO, VERIFIQUE."),
+                                 Titulo, Icone::Critico);
+            plataforma_.encerrar();
+        }
+    }
+    passo([&] { texto::gravarLinhas(pasta + Marcador, {QStringLiteral("1")}); });
+}
+
+void Config2::mostrarAba(Aba aba) {
+    aba_ = aba;
+    if (aba == AbaMantenedoras)
+        abrirMantenedoras();
+}
+
+void Config2::abrirMantenedoras() {
+    registrosMantenedoras_ = Registros();
+    bancoMantenedoras_.reset();
+    mantenedoras_.redefinir(0, {});
+    mostradas_.clear();
+    try {
+        bancoMantenedoras_ = BancoDados::abrir(estado_.caminhoOperacoes());
+        mostrarMantenedoras();
+    } catch (const Erro& e) {
+        avisar(QStringLiteral("Não foi possível abrir as mantenedoras (%1 - %2).").arg(e.numero()).arg(e.descricao()));
+    }
+}
+
+// Every record, then an empty row where a new one is typed.
+void Config2::mostrarMantenedoras() {
+    const DefinicaoTabela definicao = bancoMantenedoras_->tabela(TabelaMantenedoras);
+    registrosMantenedoras_ = bancoMantenedoras_->abrirRegistros(TabelaMantenedoras);
+    QStringList titulos;
+    for (const DefinicaoCampo& c : definicao.campos)
+        titulos << c.nome;
+    mostradas_.clear();
+    for (Registros& r = registrosMantenedoras_; !r.eof(); r.moverProximo()) {
+        QStringList textos;
+        for (int campo = 0; campo < r.numeroCampos(); ++campo)
+            textos << r.campo(campo).texto();
+        mostradas_.push_back(textos);
+    }
+    mostradas_.push_back(QStringList(titulos.size()));
+    mantenedoras_.redefinir(int(mostradas_.size()), titulos);
+    for (size_t linha = 0; linha < mostradas_.size(); ++linha)
+        for (int coluna = 0; coluna < titulos.size(); ++coluna)
+            mantenedoras_.definirTexto(int(linha) + 1, coluna + 1, mostradas_[linha][coluna]);
+    for (size_t campo = 0; campo < definicao.campos.size(); ++campo)
+        if (!(definicao.campos[campo].atributos & AtributoAutoIncremento))
+            mantenedoras_.tornarEditavel(int(campo) + 1);
+}
+
+bool Config2::sairDaMantenedora(int linha) {
+    if (linha < 1 || linha > int(mostradas_.size()) || !bancoMantenedoras_)
+        return true;
+    try {
+        gravarMantenedora(linha);
+        return true;
+    } catch (const Erro& e) {
+        plataforma_.mensagem(e.descricao(), Titulo, Icone::Exclamacao);
+        return false;
+    }
+}
+
+void Config2::gravarMantenedora(int linha) {
+    const QStringList& antes = mostradas_[size_t(linha - 1)];
+    std::vector<int> mudados;
+    for (int coluna = 1; coluna <= mantenedoras_.colunas(); ++coluna)
+        if (mantenedoras_.texto(linha, coluna) != antes[coluna - 1])
+            mudados.push_back(coluna);
+    if (mudados.empty())
+        return;
+    const bool nova = linha == int(mostradas_.size());
+    Registros& r = registrosMantenedoras_;
+    if (nova) {
+        r.adicionarNovo();
+    } else {
+        r.moverPrimeiro();
+        for (int i = 1; i < linha; ++i)
+            r.moverProximo();
+        r.editar();
+    }
+    try {
+        // An emptied cell takes the value away rather than storing an empty text.
+        for (int coluna : mudados) {
+            const QString texto = mantenedoras_.texto(linha, coluna);
+            r.definir(coluna - 1, texto.isEmpty() ? Valor() : Valor(texto));
+        }
+        r.atualizar();
+    } catch (const Erro&) {
+        passo([&] { r.cancelarAtualizacao(); });
+        throw;
+    }
+    if (nova) {
+        mostrarMantenedoras();  // the new record with its number, and a new empty row
+        return;
+    }
+    QStringList agora;
+    for (int coluna = 1; coluna <= mantenedoras_.colunas(); ++coluna)
+        agora << mantenedoras_.texto(linha, coluna);
+    mostradas_[size_t(linha - 1)] = agora;
+}
+
+}  // namespace painel

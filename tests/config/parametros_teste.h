@@ -1,0 +1,67 @@
+#pragma once
+
+#include "data/banco_dados.h"
+#include "install/modelo_banco.h"
+#include "platform/caminhos.h"
+#include "plataforma_teste.h"
+#include "startup/estado.h"
+#include "unidade_teste.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace painel::teste {
+
+// An installation on drive C: whose school ESCOLA has the operations database of the installation
+// tool's model (CONFIGURACAO with its first field OPCAO, MANTENEDORAS), open for the run as the
+// start-up leaves it. Drive D: is mapped too, for backup folders.
+struct ParametrosTeste {
+    UnidadeTeste unidade;
+    QTemporaryDir unidadeD;
+    Estado estado;
+    PlataformaTeste plataforma;
+
+    ParametrosTeste() {
+        caminhos::definirUnidades(QStringLiteral("C=%1;D=%2").arg(unidade.caminho({}), unidadeD.path()));
+        QDir().mkpath(unidade.caminho(QStringLiteral("ELOVIA")));
+        QDir().mkpath(unidade.caminho(QStringLiteral("ELOVIA3/ESCOLA/E3BASICO")));
+        estado.CaminhoBase = QStringLiteral("C:\\");
+        estado.PastaEscola = QStringLiteral("ESCOLA");
+        estado.ConfigInicio[14] = QStringLiteral("ESCOLA");
+        plataforma.programa = QStringLiteral("C:\\ELOVIA3");
+        instalacao::criarBanco(instalacao::modeloEmbutido(QStringLiteral("operacoes")), estado.caminhoOperacoes());
+        estado.BancoOperacoes = BancoDados::abrir(estado.caminhoOperacoes());
+        abrirTabela();
+    }
+
+    BancoDados& banco() { return *estado.BancoOperacoes; }
+    void abrirTabela() { estado.TabelaConfiguracao = banco().abrirRegistros(QStringLiteral("CONFIGURACAO")); }
+
+    // CONFIGURACAO with exactly these first-field values, in this order.
+    void parametros(const QStringList& valores) {
+        banco().executar(QStringLiteral("DELETE FROM CONFIGURACAO"));
+        for (const QString& v : valores)
+            banco().executar(QStringLiteral("INSERT INTO CONFIGURACAO (OPCAO) VALUES (?)"), {Valor(v)});
+        abrirTabela();
+    }
+    static QStringList numerados(int quantidade) {
+        QStringList r;
+        for (int i = 1; i <= quantidade; ++i)
+            r << QStringLiteral("V%1").arg(i);
+        return r;
+    }
+
+    // The first field of every record, in the table's order, read on a connection of its own.
+    QStringList guardados() const {
+        BancoDados b = BancoDados::abrir(estado.caminhoOperacoes());
+        QStringList r;
+        for (Registros t = b.abrirRegistros(QStringLiteral("CONFIGURACAO")); !t.eof(); t.moverProximo())
+            r << (t.campo(0).nulo() ? QStringLiteral("<nulo>") : t.campo(0).texto());
+        return r;
+    }
+
+    // Host path of a logical file on C: or D:.
+    static QString host(const QString& logico) { return caminhos::paraHost(logico); }
+};
+
+}  // namespace painel::teste
