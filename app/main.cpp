@@ -2,6 +2,7 @@
 #include "access/conversao_codigos.h"
 #include "access/janela_acesso.h"
 #include "config/janela_config.h"
+#include "config/janela_config2.h"
 #include "menu/janela_painel.h"
 #include "operators/janela_gerente.h"
 #include "platform/plataforma_qt.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     plataforma.registrarFormulario(QStringLiteral("CONFIG"), [&] {
         mostrarConfig(estado, plataforma, menuMostrado ? Config::Abertura::Menu : Config::Abertura::Partida);
     });
+    plataforma.registrarFormulario(QStringLiteral("CONFIG2"), [&] { mostrarConfig2(estado, plataforma); });
     plataforma.registrarFormulario(QStringLiteral("ACESSO"), [&] { mostrarAcesso(estado, plataforma); });
     plataforma.registrarFormulario(QStringLiteral("Gerente"), [&] { mostrarGerente(estado, plataforma); });
 

@@ -1,5 +1,6 @@
 #include "config/janela_config.h"
 
+#include "config/grade_editavel.h"
 #include "platform/twips.h"
 
 #include <QHeaderView>
@@ -24,21 +25,6 @@ Controle* criar(QWidget* pai, const QString& nome, const QRect& onde) {
     return controle;
 }
 
-// A grid whose open cell editor can be closed on demand: an access key presses its button
-// without taking the focus from the cell, and the typed text must reach the grid first.
-class Grade : public QTableView {
-public:
-    using QTableView::QTableView;
-    void encerrarEdicao() {
-        if (state() != QAbstractItemView::EditingState)
-            return;
-        if (QWidget* editor = indexWidget(currentIndex())) {
-            commitData(editor);
-            closeEditor(editor, QAbstractItemDelegate::NoHint);
-        }
-    }
-};
-
 void notaAmarela(QWidget* pai, const QString& nome, const QString& texto, const QRect& onde) {
     auto* nota = criar<QLabel>(pai, nome, onde);
     nota->setText(texto);
@@ -57,8 +43,8 @@ QPushButton* botao(QWidget* pai, const QString& nome, const QString& legenda, co
     return b;
 }
 
-Grade* grade(QWidget* pai, const QString& nome, const QRect& onde, ModeloGrade& modelo) {
-    auto* g = criar<Grade>(pai, nome, onde);
+GradeEditavel* grade(QWidget* pai, const QString& nome, const QRect& onde, ModeloGrade& modelo) {
+    auto* g = criar<GradeEditavel>(pai, nome, onde);
     g->setModel(&modelo);
     g->verticalHeader()->setDefaultSectionSize(twips::px(270));
     g->setEditTriggers(QAbstractItemView::AllEditTriggers);
@@ -70,7 +56,7 @@ Grade* grade(QWidget* pai, const QString& nome, const QRect& onde, ModeloGrade& 
 template <class Acao>
 void JanelaConfig::tratar(Acao&& acao) {
     for (QTableView* g : {grade_, escolas_})
-        static_cast<Grade*>(g)->encerrarEdicao();
+        static_cast<GradeEditavel*>(g)->encerrarEdicao();
     acao();
     if (!logica_.fechada())
         repintar();
