@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev sqlite3
   libsodium-dev
-  libzip-dev zlib1g-dev
+  libzip-dev zlib1g-dev libdeflate-dev
+  zip unzip p7zip-full
   xvfb xdotool x11-utils fonts-dejavu-core
   bc
   poppler-utils

@@ -1,0 +1,110 @@
+#include "backup/arquivo_provisorio.h"
+
+#include "backup/falha_sistema.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace painel::backup {
+namespace {
+
+QByteArray local(const QString& caminho) { return QFile::encodeName(caminho); }
+
+QString caminhoDoDescritor(int descritor) { return QStringLiteral("/proc/self/fd/%1").arg(descritor); }
+
+// A folder's entries reach the disk only when the folder itself is flushed.
+void sincronizarPasta(const QString& pasta) {
+    const int d = ::open(local(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0)
+        lancarFalhaSistema(errno, pasta);
+    const int resultado = ::fsync(d);
+    const int codigo = errno;
+    ::close(d);
+    if (resultado != 0 && codigo != EINVAL)  // some file systems cannot flush a folder
+        lancarFalhaSistema(codigo, pasta);
+}
+
+QString nomeAoAcaso(const QString& alvo) {
+    return alvo + QStringLiteral(".~%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+}  // namespace
+
+ArquivoProvisorio::ArquivoProvisorio(const QString& alvoHost) : alvo_(alvoHost) {
+    const QString pasta = QFileInfo(alvo_).absolutePath();
+    descritor_ = ::open(local(pasta).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+    if (descritor_ >= 0)
+        return;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        lancarFalhaSistema(errno, alvo_);
+    for (int tentativa = 0; descritor_ < 0; ++tentativa) {
+        nomeProvisorio_ = nomeAoAcaso(alvo_);
+        descritor_ = ::open(local(nomeProvisorio_).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
+        if (descritor_ < 0 && (errno != EEXIST || tentativa == 10))
+            lancarFalhaSistema(errno, alvo_);
+    }
+}
+
+ArquivoProvisorio::~ArquivoProvisorio() {
+    if (descritor_ >= 0)
+        ::close(descritor_);
+    if (!confirmado_ && !nomeProvisorio_.isEmpty())
+        ::unlink(local(nomeProvisorio_).constData());
+}
+
+void ArquivoProvisorio::gravarEm(std::uint64_t posicao, const void* dados, std::size_t tamanho) {
+    const char* p = static_cast<const char*>(dados);
+    while (tamanho > 0) {
+        const ssize_t n = ::pwrite(descritor_, p, tamanho, static_cast<off_t>(posicao));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            lancarFalhaSistema(n < 0 ? errno : ENOSPC, alvo_);
+        p += n;
+        posicao += std::uint64_t(n);
+        tamanho -= std::size_t(n);
+    }
+}
+
+void ArquivoProvisorio::gravar(const void* dados, std::size_t tamanho) {
+    gravarEm(tamanho_, dados, tamanho);
+    tamanho_ += tamanho;
+}
+
+void ArquivoProvisorio::cortar(std::uint64_t posicao) {
+    if (::ftruncate(descritor_, static_cast<off_t>(posicao)) != 0)
+        lancarFalhaSistema(errno, alvo_);
+    tamanho_ = posicao;
+}
+
+int ArquivoProvisorio::abrirLeitura() const {
+    const QString caminho = nomeProvisorio_.isEmpty() ? caminhoDoDescritor(descritor_) : nomeProvisorio_;
+    const int d = ::open(local(caminho).constData(), O_RDONLY | O_CLOEXEC);
+    if (d < 0)
+        lancarFalhaSistema(errno, alvo_);
+    return d;
+}
+
+void ArquivoProvisorio::confirmar() {
+    if (::fsync(descritor_) != 0)
+        lancarFalhaSistema(errno, alvo_);
+    if (nomeProvisorio_.isEmpty()) {
+        // The content gets a name beside the target only now, and only for the instant before the
+        // rename; a path (not the folder's descriptor) is used so that a folder taken away meanwhile
+        // fails here instead of receiving the archive wherever it went.
+        const QString nome = nomeAoAcaso(alvo_);
+        if (::linkat(AT_FDCWD, local(caminhoDoDescritor(descritor_)).constData(), AT_FDCWD,
+                     local(nome).constData(), AT_SYMLINK_FOLLOW) != 0)
+            lancarFalhaSistema(errno, alvo_);
+        nomeProvisorio_ = nome;
+    }
+    if (::rename(local(nomeProvisorio_).constData(), local(alvo_).constData()) != 0)
+        lancarFalhaSistema(errno, alvo_);
+    confirmado_ = true;
+    sincronizarPasta(QFileInfo(alvo_).absolutePath());
+}
+
+}  // namespace painel::backup

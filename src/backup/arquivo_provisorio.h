@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+namespace painel::backup {
+
+// The new content of a file that must not be lost, written beside it and put in place only when
+// it is whole. On Linux it has no name until then (O_TMPFILE): a run that dies, even killed,
+// leaves nothing behind. Where the folder's file system has no such files, it is a named file
+// "<target>.~XXXXXX.tmp" removed again on failure. The old target stays untouched until
+// `confirmar`, which flushes the content to disk and renames it over the target in one step.
+// Failures raise Erro (see falha_sistema.h).
+class ArquivoProvisorio {
+public:
+    explicit ArquivoProvisorio(const QString& alvoHost);
+    ~ArquivoProvisorio();
+    ArquivoProvisorio(const ArquivoProvisorio&) = delete;
+    ArquivoProvisorio& operator=(const ArquivoProvisorio&) = delete;
+
+    // Appends at the end.
+    void gravar(const void* dados, std::size_t tamanho);
+    // Overwrites bytes already written.
+    void gravarEm(std::uint64_t posicao, const void* dados, std::size_t tamanho);
+    // Drops everything from `posicao` on.
+    void cortar(std::uint64_t posicao);
+    std::uint64_t tamanho() const { return tamanho_; }
+    // A new, independent read-only descriptor of the content (the caller closes it).
+    int abrirLeitura() const;
+    void confirmar();
+
+private:
+    QString alvo_;
+    QString nomeProvisorio_;  // empty while the file has no name
+    int descritor_ = -1;
+    std::uint64_t tamanho_ = 0;
+    bool confirmado_ = false;
+};
+
+}  // namespace painel::backup

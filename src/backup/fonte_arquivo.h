@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace painel::backup {
+
+// What the engine reads one file through. An SQLite database is read as one committed state
+// under SQLite's own locking (see fonte_arquivo.cpp); any other file as it is on disk, up to the
+// size it had when it was opened. Failures raise Erro (see falha_sistema.h).
+class FonteArquivo {
+public:
+    virtual ~FonteArquivo() = default;
+    virtual std::uint64_t tamanho() const = 0;
+    // Reads the next bytes into `destino`; fewer than `maximo` only at the end.
+    virtual std::size_t ler(std::uint8_t* destino, std::size_t maximo) = 0;
+};
+
+// `nome` is what error descriptions call the file (its logical path).
+std::unique_ptr<FonteArquivo> abrirFonte(const QString& host, const QString& nome);
+
+}  // namespace painel::backup

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace painel::backup {
+
+class ArquivoProvisorio;
+
+// Writes a standard ZIP container into an ArquivoProvisorio, one entry after the other, with the
+// entry data handed over already compressed (or stored). Each local header is written before the
+// data and completed afterwards with the CRC and the sizes. Zip64 fields are used where sizes or
+// offsets need them; names are UTF-8 with the general-purpose flag set when they are not ASCII;
+// times go in the DOS field (local time) and in an extended-timestamp field (UTC).
+class GravadorZip {
+public:
+    enum Metodo : std::uint16_t { Armazenado = 0, Deflate = 8 };
+
+    struct Entrada {
+        QByteArray nome;  // UTF-8, '/' between folders
+        QDateTime modificado;
+        Metodo metodo = Deflate;
+        bool zip64Local = false;  // the local header carries zip64 sizes
+        std::uint32_t crc = 0;
+        std::uint64_t tamanho = 0;
+        std::uint64_t comprimido = 0;
+        std::uint64_t deslocamento = 0;  // of the local header
+    };
+
+    explicit GravadorZip(ArquivoProvisorio& saida) : saida_(saida) {}
+
+    // `tamanhoMaximo` bounds the entry's size: a local header with zip64 sizes is written when
+    // the data could reach the 4 GiB limit.
+    void iniciarEntrada(const QString& nome, const QDateTime& modificado, Metodo metodo, std::uint64_t tamanhoMaximo);
+    void gravarDados(const void* dados, std::size_t tamanho);
+    void concluirEntrada(std::uint32_t crc, std::uint64_t tamanho);
+    // Drops the entry begun last, as if it had never been started.
+    void descartarEntrada();
+    // The central directory and the end records.
+    void concluir();
+
+    const std::vector<Entrada>& entradas() const { return entradas_; }
+
+private:
+    ArquivoProvisorio& saida_;
+    std::vector<Entrada> entradas_;
+    bool emEntrada_ = false;
+};
+
+}  // namespace painel::backup

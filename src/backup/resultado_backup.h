@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace painel::backup {
+
+// One failing step, as the error log writes it: "numero - descricao".
+struct FalhaBackup {
+    int numero = 0;
+    QString descricao;
+};
+
+struct ResultadoBackup {
+    bool gravado = false;  // the archive was written, verified and put in place
+    int arquivos = 0;      // files in the archive
+    int omitidos = 0;      // matched files that could not be read (each has its line in `falhas`)
+    QList<FalhaBackup> falhas;
+};
+
+}  // namespace painel::backup
