@@ -1,0 +1,170 @@
+#include "operators/ajuste_banco.h"
+
+#include "data/banco_dados.h"
+#include "platform/plataforma.h"
+#include "platform/texto.h"
+#include "startup/atualizacoes.h"
+#include "startup/estado.h"
+#include "startup/passos.h"
+
+#include <QDate>
+#include <optional>
+
+namespace painel::ajuste_banco {
+
+const QStringList TabelasObrigatorias = {
+    QStringLiteral("abreviatura"), QStringLiteral("ADM"), QStringLiteral("ADM_COMPLEMENTO"),
+    QStringLiteral("ADMFILANTROPIA"), QStringLiteral("ALUGUEL"), QStringLiteral("ANODETRABALHO"),
+    QStringLiteral("ARRECADACAO"), QStringLiteral("ARRECADACAO2"), QStringLiteral("arredondamento"),
+    QStringLiteral("BIB"), QStringLiteral("CPAGAR"), QStringLiteral("CRECEBER"), QStringLiteral("cupom"),
+    QStringLiteral("DADOSMEDICOS"), QStringLiteral("DESCRICAODOPAGAMENTO"), QStringLiteral("DESPESASEXTRAS"),
+    QStringLiteral("despesaspadrao"), QStringLiteral("diariodeclasse"), QStringLiteral("DISCIPLINAS"),
+    QStringLiteral("disciplinas_professor"), QStringLiteral("discnotas"), QStringLiteral("DIVIDA"),
+    QStringLiteral("DIVIDA_CARTAS"), QStringLiteral("DIVIDA_VALOR_TOTAL"), QStringLiteral("DOCUMENTO"),
+    QStringLiteral("DOCUMENTOS_DO_PROTOCOLO"), QStringLiteral("ESCOLA"), QStringLiteral("ESTADOS"),
+    QStringLiteral("EXTRAS"), QStringLiteral("FIN"), QStringLiteral("FINPROGRESSAO"), QStringLiteral("FLUXO"),
+    QStringLiteral("FORMAS_DE_PAGAMENTO"), QStringLiteral("FUNCIONARIOS"), QStringLiteral("GRADENOTAS"),
+    QStringLiteral("GRADEPROGRESSAO"), QStringLiteral("HISTLEOCABECALHO"), QStringLiteral("HISTLEODETALHESA"),
+    QStringLiteral("HISTLEODETALHESB"), QStringLiteral("HISTLEODETALHESC"), QStringLiteral("HISTLEODETALHESD"),
+    QStringLiteral("HISTRODAPE"), QStringLiteral("IMPRESSOS"), QStringLiteral("Linhas"),
+    QStringLiteral("LIVROS_EMPRESTADOS"), QStringLiteral("MENSAGENSDOBOLETIM"), QStringLiteral("NOMEDOCURSO"),
+    QStringLiteral("NOMESDASDISCIPLINAS"), QStringLiteral("PENDENCIAS"), QStringLiteral("professores"),
+    QStringLiteral("PROGRESSAONOTAS"), QStringLiteral("RENOVACOES"), QStringLiteral("RESPONSAVEL"),
+    QStringLiteral("TITDASDESPESAS"), QStringLiteral("TURMAS"), QStringLiteral("CX"), QStringLiteral("descontos"),
+    QStringLiteral("OCORRENCIAS"), QStringLiteral("ADM_TEMP"), QStringLiteral("PARCELAS_APOSTILAS"),
+    QStringLiteral("DATA_EM_QUATRO_DIGITOS"), QStringLiteral("PADRAO"), QStringLiteral("BANCOS"),
+    QStringLiteral("BANCOS_INSTRUCOES"), QStringLiteral("ARQUIVO_MORTO"), QStringLiteral("LISTABANCOS"),
+    QStringLiteral("RELATORIO_BANCO"), QStringLiteral("OBSERVACOES"), QStringLiteral("FINCEJA"),
+    QStringLiteral("DESPESASEXTRASCEJA"),
+};
+
+namespace {
+
+// One line of the error log, in the form of its other lines: number, " - ", description.
+void registrar(const Erro& e) {
+    passo([&] { texto::acrescentarLinha(local::Erros, QStringLiteral("%1 - %2").arg(e.numero()).arg(e.descricao())); });
+}
+
+// Runs a step; a failure is skipped and logged.
+template <class Passo>
+void passoRegistrado(Passo&& p) {
+    try {
+        p();
+    } catch (const Erro& e) {
+        registrar(e);
+    }
+}
+
+// "29/02/2023" -> "28/02/2023"; nothing for a leap year or a year that cannot be read.
+std::optional<QString> dataReparada(const QString& data) {
+    const QString fim = data.right(5);
+    bool ano = false;
+    const int valor = fim.mid(1).toInt(&ano);
+    if (data.size() < 10 || fim[0] != u'/' || !ano || QDate::isLeapYear(valor))
+        return std::nullopt;
+    return QStringLiteral("28/02") + fim;
+}
+
+void repararDatas(BancoDados& escola) {
+    Registros renovacoes =
+        escola.abrirRegistros(QStringLiteral("SELECT RENOVACOES.DATA FROM RENOVACOES WHERE substr(DATA, 1, 5) = '29/02'"));
+    if (renovacoes.eof())
+        return;
+    Transacao transacao(escola);  // one commit, not one per record
+    for (; !renovacoes.eof(); renovacoes.moverProximo()) {
+        passo([&] {
+            const std::optional<QString> reparada = dataReparada(renovacoes.campo(0).texto());
+            if (!reparada)
+                return;
+            renovacoes.editar();
+            renovacoes.definir(0, Valor(*reparada));
+            renovacoes.atualizar();
+        });
+    }
+    transacao.confirmar();
+}
+
+void copiarTabelasAusentes(const Estado& estado, BancoDados& escola) {
+    std::optional<BancoDados> modelo;
+    for (const QString& tabela : TabelasObrigatorias) {
+        passoRegistrado([&] {
+            if (escola.existeTabela(tabela))
+                return;
+            if (!modelo)
+                modelo = BancoDados::abrir(estado.CaminhoBase + QStringLiteral("ELOVIA3\\XARQUIVO.MDB"));
+            modelo->copiarTabela(tabela, escola.caminho());
+            // The start-up's routine, which lets the operations database take empty texts.
+            passo([&] { PermitirVazios(estado); });
+        });
+    }
+}
+
+bool temCampo(const DefinicaoTabela& tabela, const QString& nome) {
+    for (const DefinicaoCampo& c : tabela.campos)
+        if (c.nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void acrescentarCamposAusentes(const Estado& estado, BancoDados& escola) {
+    BancoDados modelo = BancoDados::abrir(estado.CaminhoBase + QStringLiteral("ELOVIA3\\XARQUIVO.MDB"));
+    QStringList tabelasDaEscola;
+    for (const DefinicaoTabela& d : escola.tabelas())
+        if (!d.sistema)
+            tabelasDaEscola << d.nome;
+    Transacao transacao(escola);
+    for (const DefinicaoTabela& origem : modelo.tabelas()) {
+        if (origem.sistema)
+            continue;
+        for (const QString& nomeDestino : tabelasDaEscola) {
+            if (!nomeDestino.contains(origem.nome, Qt::CaseSensitive))
+                continue;
+            passoRegistrado([&] {
+                const DefinicaoTabela destino = escola.tabela(nomeDestino);
+                if (origem.campos.size() <= destino.campos.size())
+                    return;
+                for (const DefinicaoCampo& campo : origem.campos) {
+                    if (temCampo(destino, campo.nome))
+                        continue;
+                    DefinicaoCampo novo;
+                    novo.nome = campo.nome;
+                    novo.tipo = campo.tipo;
+                    novo.tamanho = campo.tamanho;
+                    passoRegistrado([&] { escola.acrescentarCampo(nomeDestino, novo); });
+                }
+            });
+        }
+    }
+    transacao.confirmar();
+}
+
+// As PermitirVazios does for the operations database: fields that are no text are passed over.
+void permitirVazios(BancoDados& escola) {
+    Transacao transacao(escola);
+    for (const DefinicaoTabela& tabela : escola.tabelas())
+        if (!tabela.sistema)
+            for (const DefinicaoCampo& campo : tabela.campos)
+                passo([&] { escola.permitirVazio(tabela.nome, campo.nome, true); });
+    transacao.confirmar();
+}
+
+}  // namespace
+
+void ajustar(const Estado& estado, Plataforma& plataforma, const std::function<void(bool)>& mostrarAviso) {
+    if (mostrarAviso)
+        mostrarAviso(true);
+    {
+        Ampulheta ampulheta(plataforma);
+        passoRegistrado([&] {
+            BancoDados escola = BancoDados::abrir(estado.caminhoPrincipal());
+            passoRegistrado([&] { repararDatas(escola); });
+            copiarTabelasAusentes(estado, escola);
+            passoRegistrado([&] { acrescentarCamposAusentes(estado, escola); });
+            passoRegistrado([&] { permitirVazios(escola); });
+        });
+    }
+    if (mostrarAviso)
+        mostrarAviso(false);
+}
+
+}  // namespace painel::ajuste_banco
