@@ -251,10 +251,12 @@ void Inicio::registroDaEscola() {
 }
 
 void Inicio::logDeErros() {
-    if (testar([] { return arquivos::existe(local::Erros); }, false))
-        return;
-    texto::gravarLinhas(local::Erros,
-                        {QStringLiteral("inicio em ") + datas::dataGeral(plataforma_.agora())});
+    if (!testar([] { return arquivos::existe(local::Erros); }, false))
+        texto::gravarLinhas(local::Erros,
+                            {QStringLiteral("inicio em ") + datas::dataGeral(plataforma_.agora())});
+    // The settings of PAINEL.INI that were not taken, now that the log is there.
+    for (const QString& aviso : estado_.Instalacao.avisos)
+        texto::acrescentarLinha(local::Erros, aviso);
 }
 
 BancoDados& Inicio::operacoes() {
