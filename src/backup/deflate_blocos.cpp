@@ -27,20 +27,22 @@ PosicoesDoFluxo posicoes(const std::uint8_t* fluxo, std::size_t tamanho) {
         z.next_out = descarte;
         z.avail_out = sizeof descarte;
         const int r = inflate(&z, Z_BLOCK);
-        const std::uint64_t bitAtual = std::uint64_t(tamanho - z.avail_in) * 8 - std::uint64_t(z.data_type & 63);
-        if (r == Z_STREAM_END) {
-            p.fim = bitAtual;
+        if (r == Z_STREAM_END)
             break;
-        }
         if (r != Z_OK) {
             inflateEnd(&z);
             throw std::runtime_error("deflate: fluxo inválido");
         }
-        // At a block boundary (128) after a block that was not the last (64): a header follows.
-        if ((z.data_type & 128) && !(z.data_type & 64))
-            p.ultimoCabecalho = bitAtual;
+        // At a block boundary (128) the bits not yet used start the next block's header, or, after
+        // the final block (64), the padding. (At the stream's end zlib has dropped that padding.)
+        if (z.data_type & 128) {
+            const std::uint64_t bit = std::uint64_t(tamanho - z.avail_in) * 8 - std::uint64_t(z.data_type & 63);
+            (z.data_type & 64 ? p.fim : p.ultimoCabecalho) = bit;
+        }
     }
     inflateEnd(&z);
+    if (p.fim == 0)
+        throw std::runtime_error("deflate: fim do fluxo não achado");
     return p;
 }
 

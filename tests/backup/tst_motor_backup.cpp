@@ -1,0 +1,513 @@
+#include "backup/execucao_backup.h"
+#include "backup/motor_backup.h"
+#include "backup/selecao.h"
+#include "backup/status_zip.h"
+#include "platform/caminhos.h"
+#include "platform/erro.h"
+#include "unidade_teste.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <sqlite3.h>
+#include <thread>
+#include <unistd.h>
+#include <zip.h>
+
+using namespace painel;
+using namespace painel::backup;
+
+namespace {
+
+QByteArray aoAcaso(qsizetype tamanho, quint32 semente) {
+    QByteArray b(tamanho, Qt::Uninitialized);
+    QRandomGenerator gerador(semente);
+    gerador.fillRange(reinterpret_cast<quint32*>(b.data()), tamanho / 4);
+    return b;
+}
+
+QByteArray texto(qsizetype tamanho) {
+    QByteArray b;
+    for (int i = 0; b.size() < tamanho; ++i)
+        b += "aluno " + QByteArray::number(i) + " nota " + QByteArray::number(i * 7 % 11) + " turma B\r\n";
+    return b.left(tamanho);
+}
+
+struct Comando {
+    int codigo;
+    QString saida;
+};
+
+Comando rodar(const QString& programa, const QStringList& argumentos) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(programa, argumentos);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+}
+
+QString falhasDe(const ResultadoBackup& r) {
+    QStringList linhas;
+    for (const auto& f : r.falhas)
+        linhas << QString::number(f.numero) + QStringLiteral(" - ") + f.descricao;
+    return linhas.join(u'\n');
+}
+
+void executarSql(sqlite3* banco, const char* sql) {
+    char* erro = nullptr;
+    if (sqlite3_exec(banco, sql, nullptr, nullptr, &erro) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, erro);
+        std::exit(2);
+    }
+}
+
+// Child process: commits pairs of rows into the database until the file `parar` exists.
+int escritorDePares(const QString& banco, const QString& parar) {
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(banco).constData(), &db);
+    sqlite3_busy_timeout(db, 20000);
+    std::fprintf(stdout, "pronto\n");
+    std::fflush(stdout);
+    while (!QFileInfo::exists(parar)) {
+        executarSql(db, "BEGIN IMMEDIATE");
+        executarSql(db, "INSERT INTO PARES (TEXTO) VALUES (printf('%.3000c', 'a'))");
+        executarSql(db, "INSERT INTO PARES (TEXTO) VALUES (printf('%.3000c', 'b'))");
+        executarSql(db, "COMMIT");
+        QThread::usleep(500);  // a busy workstation, not one that never lets go
+    }
+    sqlite3_close(db);
+    return 0;
+}
+
+// Child process: a backup slowed down at every write, announced on its first one.
+int backupLento(const QString& padrao, const QString& arquivo) {
+    PedidoBackup pedido;
+    pedido.padroes = {padrao};
+    pedido.arquivo = arquivo;
+    pedido.aposGravar = [](std::uint64_t) {
+        std::fprintf(stdout, "gravando\n");
+        std::fflush(stdout);
+        QThread::msleep(50);
+    };
+    return compactar(pedido).gravado ? 0 : 1;
+}
+
+// Child process: a transaction that has spilled changed pages into the database file dies before
+// its commit, leaving a hot journal.
+int transacaoInterrompida(const QString& banco) {
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(banco).constData(), &db);
+    executarSql(db, "PRAGMA cache_size = 10");
+    executarSql(db, "BEGIN");
+    executarSql(db, "UPDATE PARES SET TEXTO = 'estragado'");
+    executarSql(db, "INSERT INTO PARES (TEXTO) VALUES ('sem par')");
+    ::_exit(0);
+}
+
+}  // namespace
+
+class TesteMotorBackup : public QObject {
+    Q_OBJECT
+
+    teste::UnidadeTeste unidade_;
+    QTemporaryDir saida_;
+
+    QString host(const QString& relativo) const { return unidade_.caminho(relativo); }
+    void gravar(const QString& relativo, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(host(relativo)).absolutePath());
+        unidade_.gravarBytes(relativo, bytes);
+    }
+    QStringList conteudoDe(const QString& pastaRelativa) const {
+        return QDir(host(pastaRelativa)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    QString extrair(const QString& zip) {
+        const QString destino = saida_.filePath(QStringLiteral("x%1").arg(QRandomGenerator::global()->generate()));
+        const Comando c = rodar(QStringLiteral("unzip"), {QStringLiteral("-q"), zip, QStringLiteral("-d"), destino});
+        [&] { QVERIFY2(c.codigo == 0, qPrintable(c.saida)); }();
+        return destino;
+    }
+    void criarBancoDePares(const QString& relativo, int linhas) {
+        QDir().mkpath(QFileInfo(host(relativo)).absolutePath());
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(host(relativo)).constData(), &db);
+        executarSql(db, "CREATE TABLE PARES (ID INTEGER PRIMARY KEY, TEXTO TEXT)");
+        executarSql(db, "BEGIN");
+        for (int i = 0; i < linhas; ++i)
+            executarSql(db, "INSERT INTO PARES (TEXTO) VALUES (printf('%.3000c', 'z'))");
+        executarSql(db, "COMMIT");
+        sqlite3_close(db);
+    }
+    // integrity_check of an extracted database, and its row count.
+    static QPair<QString, int> examinar(const QString& banco) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(banco).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        QPair<QString, int> r{QStringLiteral("<nada>"), -1};
+        sqlite3_stmt* c = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &c, nullptr) == SQLITE_OK && sqlite3_step(c) == SQLITE_ROW)
+            r.first = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(c, 0)));
+        sqlite3_finalize(c);
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM PARES", -1, &c, nullptr) == SQLITE_OK && sqlite3_step(c) == SQLITE_ROW)
+            r.second = sqlite3_column_int(c, 0);
+        sqlite3_finalize(c);
+        sqlite3_close(db);
+        return r;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(unidade_.valida());
+        QVERIFY(saida_.isValid());
+        for (const char* programa : {"unzip", "7z"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(programa)).isEmpty())
+                QSKIP("unzip and 7z are needed (scripts/install-deps.sh)");
+    }
+
+    void init() {
+        QDir(host(QString())).removeRecursively();
+        QDir().mkpath(host(QStringLiteral("BACKUP")));
+    }
+
+    // The archive passes two independent readers and extracts to the same bytes, under each file's
+    // path below its drive, with its time; incompressible files are stored, the rest deflated
+    // (a large one in joined pieces); subfolders are not taken; blank and missing patterns are
+    // steps of their own.
+    void arquivoFielParaLeitoresIndependentes() {
+        QMap<QString, QByteArray> arquivos = {
+            {QStringLiteral("ELOVIA3/PROGRAMA.EXE"), texto(300000)},
+            {QStringLiteral("ELOVIA3/FOTO.JPG"), aoAcaso(200000, 1)},
+            {QStringLiteral("ELOVIA3/GRANDE.DAT"), texto(7 << 20) + aoAcaso(1 << 20, 2) + texto(3 << 19)},
+            {QStringLiteral("ELOVIA3/VIDEO.MP4"), aoAcaso(5 << 20, 3)},
+            {QStringLiteral("ELOVIA3/VAZIO.TXT"), QByteArray()},
+            {QStringLiteral("ELOVIA3/Relatório de notas.TXT"), texto(1000)},
+            {QStringLiteral("ELOVIA3/ESCOLA1/E3BASICO/NOTAS.TXT"), texto(5000)},
+        };
+        for (auto i = arquivos.cbegin(); i != arquivos.cend(); ++i)
+            gravar(i.key(), i.value());
+        gravar(QStringLiteral("ELOVIA3/ESCOLA1/FORA.TXT"), "subpasta: fica de fora");
+        const QDateTime quando(QDate(2021, 5, 6), QTime(10, 20, 30));
+        QFile programa(host(QStringLiteral("ELOVIA3/PROGRAMA.EXE")));
+        QVERIFY(programa.open(QIODevice::ReadWrite));
+        QVERIFY(programa.setFileTime(quando, QFileDevice::FileModificationTime));
+        programa.close();
+
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\ELOVIA3\\*.*"), QStringLiteral("   "), QStringLiteral("C:\\NADA\\*.*"),
+                          QStringLiteral("C:\\ELOVIA3\\*.XYZ"), QStringLiteral("c:\\elovia3\\escola1\\e3basico\\*.*")};
+        pedido.arquivo = QStringLiteral("C:\\BACKUP\\SEGUNDA.ZIP");
+        pedido.threads = 2;
+        QStringList status;
+        pedido.progresso = [&](const QString& s) { status << s; };
+        const ResultadoBackup r = compactar(pedido);
+
+        QVERIFY2(r.gravado, qPrintable(falhasDe(r)));
+        QCOMPARE(r.arquivos, arquivos.size());
+        QCOMPARE(r.omitidos, 0);
+        QCOMPARE(r.falhas.size(), 1);
+        QCOMPARE(r.falhas[0].numero, 76);
+        QVERIFY(r.falhas[0].descricao.contains(QStringLiteral("C:\\NADA\\*.*")));
+        QCOMPARE(conteudoDe(QStringLiteral("BACKUP")), QStringList{QStringLiteral("SEGUNDA.ZIP")});
+
+        const QString zip = host(QStringLiteral("BACKUP/SEGUNDA.ZIP"));
+        const Comando unzip = rodar(QStringLiteral("unzip"), {QStringLiteral("-t"), zip});
+        QVERIFY2(unzip.codigo == 0, qPrintable(unzip.saida));
+        const Comando seteZip = rodar(QStringLiteral("7z"), {QStringLiteral("t"), zip});
+        QVERIFY2(seteZip.codigo == 0 && seteZip.saida.contains(QStringLiteral("Everything is Ok")), qPrintable(seteZip.saida));
+
+        const QString extraido = extrair(zip);
+        QDirIterator todos(extraido, QDir::Files, QDirIterator::Subdirectories);
+        int achados = 0;
+        for (; todos.hasNext(); ++achados) {
+            const QString caminho = todos.next();
+            const QString nome = QDir(extraido).relativeFilePath(caminho);
+            QVERIFY2(arquivos.contains(nome), qPrintable(nome));
+            QFile f(caminho);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY2(f.readAll() == arquivos[nome], qPrintable(nome));
+        }
+        QCOMPARE(achados, arquivos.size());
+        QCOMPARE(QFileInfo(extraido + QStringLiteral("/ELOVIA3/PROGRAMA.EXE")).lastModified(), quando);
+
+        int erro = 0;
+        zip_t* z = zip_open(QFile::encodeName(zip).constData(), ZIP_RDONLY, &erro);
+        QVERIFY(z);
+        const auto metodo = [&](const char* nome) {
+            zip_stat_t st;
+            return zip_stat(z, nome, 0, &st) == 0 ? int(st.comp_method) : -1;
+        };
+        QCOMPARE(metodo("ELOVIA3/FOTO.JPG"), ZIP_CM_STORE);
+        QCOMPARE(metodo("ELOVIA3/VIDEO.MP4"), ZIP_CM_STORE);
+        QCOMPARE(metodo("ELOVIA3/GRANDE.DAT"), ZIP_CM_DEFLATE);
+        QCOMPARE(metodo("ELOVIA3/PROGRAMA.EXE"), ZIP_CM_DEFLATE);
+        zip_discard(z);
+
+        // Progress: every file zipped to 100%, then the archive tested.
+        QCOMPARE(status.filter(QRegularExpression(QStringLiteral("^ZIP\\|13\\|"))).size(), arquivos.size());
+        QVERIFY(!status.filter(QRegularExpression(QStringLiteral("^ZIP\\|12\\|\\d+\\|C:\\\\ELOVIA3\\\\GRANDE.DAT\\|"))).isEmpty());
+        QCOMPARE(textoProgresso(status.last()), QStringLiteral("Testado C:\\BACKUP\\SEGUNDA.ZIP -> 100%"));
+    }
+
+    // A second backup of the same name replaces the first whole; one with nothing to archive
+    // writes nothing and leaves the older archive as it was.
+    void segundoBackupSubstituiENadaNaoApaga() {
+        gravar(QStringLiteral("ELOVIA3/A.TXT"), "primeiro");
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\ELOVIA3\\*.*")};
+        pedido.arquivo = QStringLiteral("C:\\BACKUP\\QUARTA.ZIP");
+        QVERIFY(compactar(pedido).gravado);
+        QFile::remove(host(QStringLiteral("ELOVIA3/A.TXT")));
+        gravar(QStringLiteral("ELOVIA3/B.TXT"), "segundo");
+        QVERIFY(compactar(pedido).gravado);
+        const QString extraido = extrair(host(QStringLiteral("BACKUP/QUARTA.ZIP")));
+        QCOMPARE(QDir(extraido + QStringLiteral("/ELOVIA3")).entryList(QDir::Files), QStringList{QStringLiteral("B.TXT")});
+
+        const QByteArray antes = unidade_.bytesDe(QStringLiteral("BACKUP/QUARTA.ZIP"));
+        for (const QStringList& padroes : {QStringList(), QStringList{QStringLiteral("C:\\ELOVIA3\\*.XYZ")}}) {
+            pedido.padroes = padroes;
+            const ResultadoBackup r = compactar(pedido);
+            QVERIFY(!r.gravado);
+            QCOMPARE(r.arquivos, 0);
+            QCOMPARE(unidade_.bytesDe(QStringLiteral("BACKUP/QUARTA.ZIP")), antes);
+            QCOMPARE(conteudoDe(QStringLiteral("BACKUP")), QStringList{QStringLiteral("QUARTA.ZIP")});
+        }
+    }
+
+    // A file that cannot be read (here one that vanished: a link to nothing) is left out, counted
+    // and named; the archive holds the rest. The archive itself, lying in an archived folder, is
+    // not archived into itself.
+    void arquivoIlegivelFicaDeFora() {
+        gravar(QStringLiteral("ELOVIA3/BOM.TXT"), "bom");
+        QVERIFY(QFile::link(host(QStringLiteral("ELOVIA3/NAOEXISTE")), host(QStringLiteral("ELOVIA3/SUMIU.DAT"))));
+        gravar(QStringLiteral("ELOVIA3/SEXTA.ZIP"), "arquivo antigo");
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\ELOVIA3\\*.*")};
+        pedido.arquivo = QStringLiteral("C:\\ELOVIA3\\SEXTA.ZIP");
+        const ResultadoBackup r = compactar(pedido);
+        QVERIFY(r.gravado);
+        QCOMPARE(r.arquivos, 1);
+        QCOMPARE(r.omitidos, 1);
+        QCOMPARE(r.falhas.size(), 1);
+        QVERIFY2(r.falhas[0].descricao.endsWith(QStringLiteral("C:\\ELOVIA3\\SUMIU.DAT")), qPrintable(r.falhas[0].descricao));
+        const QString extraido = extrair(host(QStringLiteral("ELOVIA3/SEXTA.ZIP")));
+        QCOMPARE(QDir(extraido + QStringLiteral("/ELOVIA3")).entryList(QDir::Files), QStringList{QStringLiteral("BOM.TXT")});
+    }
+
+    void nomesNoArquivo_data() {
+        QTest::addColumn<QString>("logico");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("unidade") << "C:\\ELOVIA3\\ESCOLA1\\E3BASICO\\MSDOS7.MDB" << "ELOVIA3/ESCOLA1/E3BASICO/MSDOS7.MDB";
+        QTest::newRow("compartilhamento") << "\\\\SERVIDOR\\C\\ELOVIA3\\X.MDB" << "ELOVIA3/X.MDB";
+        QTest::newRow("pasta do host") << "\\srv\\escola\\X.MDB" << "srv/escola/X.MDB";
+    }
+    void nomesNoArquivo() {
+        QFETCH(QString, logico);
+        QFETCH(QString, nome);
+        QCOMPARE(nomeNoArquivo(logico), nome);
+    }
+
+    // A database's journal is never archived beside it (restored together, it would roll the
+    // archived state back); a file that only looks like one is.
+    void diarioDoBancoFicaDeFora() {
+        for (const char* nome : {"ARQUIVO.MDB", "ARQUIVO.MDB-journal", "ARQUIVO.MDB-wal", "SOLTO.TXT-journal"})
+            gravar(QStringLiteral("ELOVIA3/") + QString::fromLatin1(nome), "x");
+        QStringList nomes;
+        for (const auto& a : selecionar({QStringLiteral("C:\\ELOVIA3\\*.*")}, QString()).arquivos)
+            nomes << a.nomeZip;
+        QCOMPARE(nomes, (QStringList{QStringLiteral("ELOVIA3/ARQUIVO.MDB"), QStringLiteral("ELOVIA3/SOLTO.TXT-journal")}));
+    }
+
+    // Whatever fails while the new archive is written (a write refused, as on a folder made
+    // read-only; the folder taken away, as a share that drops) leaves the older archive as it
+    // was and no temporary file behind.
+    void falhaNoMeioPreservaOAntigo_data() {
+        QTest::addColumn<bool>("removerPasta");
+        QTest::addColumn<int>("numero");
+        QTest::newRow("escrita recusada") << false << 70;
+        QTest::newRow("pasta removida") << true << 76;
+    }
+    void falhaNoMeioPreservaOAntigo() {
+        QFETCH(bool, removerPasta);
+        QFETCH(int, numero);
+        for (int i = 0; i < 6; ++i)
+            gravar(QStringLiteral("ELOVIA3/F%1.TXT").arg(i), aoAcaso(100000, quint32(i)));
+        gravar(QStringLiteral("BACKUP/TERCA.ZIP"), "o backup da semana passada");
+        const QString pasta = host(QStringLiteral("BACKUP"));
+        const QString longe = host(QStringLiteral("LONGE"));
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\ELOVIA3\\*.*")};
+        pedido.arquivo = QStringLiteral("C:\\BACKUP\\TERCA.ZIP");
+        pedido.aposGravar = [&](std::uint64_t gravados) {
+            if (gravados < 200000)
+                return;
+            if (!removerPasta)
+                throw painel::Erro(70, QStringLiteral("Permissão negada: C:\\BACKUP\\TERCA.ZIP"));
+            if (QFileInfo::exists(pasta))
+                QVERIFY(QDir().rename(pasta, longe));
+        };
+        const ResultadoBackup r = compactar(pedido);
+        QVERIFY2(!r.gravado, qPrintable(falhasDe(r)));
+        QVERIFY(!r.falhas.isEmpty());
+        QCOMPARE(r.falhas.last().numero, numero);
+        if (removerPasta) {
+            QVERIFY(!QFileInfo::exists(pasta));
+            QVERIFY(QDir().rename(longe, pasta));
+        }
+        QCOMPARE(unidade_.bytesDe(QStringLiteral("BACKUP/TERCA.ZIP")), QByteArray("o backup da semana passada"));
+        QCOMPARE(conteudoDe(QStringLiteral("BACKUP")), QStringList{QStringLiteral("TERCA.ZIP")});
+    }
+
+    // A run killed half way: the older archive stays, nothing else is left.
+    void processoMortoPreservaOAntigo() {
+        for (int i = 0; i < 30; ++i)
+            gravar(QStringLiteral("ELOVIA3/F%1.DAT").arg(i), aoAcaso(100000, quint32(i)));
+        gravar(QStringLiteral("BACKUP/SABADO.ZIP"), "o backup anterior");
+        QProcess filho;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("ELOVIA_UNIDADES"), QStringLiteral("C=") + host(QString()));
+        filho.setProcessEnvironment(ambiente);
+        filho.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--backup-lento"), QStringLiteral("C:\\ELOVIA3\\*.*"), QStringLiteral("C:\\BACKUP\\SABADO.ZIP")});
+        QVERIFY(filho.waitForReadyRead(20000));
+        QThread::msleep(200);
+        QCOMPARE(filho.state(), QProcess::Running);
+        ::kill(pid_t(filho.processId()), SIGKILL);
+        QVERIFY(filho.waitForFinished(10000));
+        QCOMPARE(unidade_.bytesDe(QStringLiteral("BACKUP/SABADO.ZIP")), QByteArray("o backup anterior"));
+        QCOMPARE(conteudoDe(QStringLiteral("BACKUP")), QStringList{QStringLiteral("SABADO.ZIP")});
+    }
+
+    // A database archived while another process commits pairs of rows: each archived copy is one
+    // committed state (integrity_check passes, the count is even).
+    void bancoSobEscritaContinua() {
+        criarBancoDePares(QStringLiteral("ELOVIA3/ESCOLA1/ARQUIVO.MDB"), 1000);
+        const QString parar = saida_.filePath(QStringLiteral("parar"));
+        QProcess escritor;
+        escritor.start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--escritor-de-pares"), host(QStringLiteral("ELOVIA3/ESCOLA1/ARQUIVO.MDB")), parar});
+        QVERIFY(escritor.waitForReadyRead(20000));
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\*.*")};
+        pedido.arquivo = QStringLiteral("C:\\BACKUP\\DOMINGO.ZIP");
+        QSet<int> contagens;
+        for (int rodada = 0; rodada < 4; ++rodada) {
+            QThread::msleep(150);
+            const ResultadoBackup r = compactar(pedido);
+            QVERIFY2(r.gravado, qPrintable(falhasDe(r)));
+            const auto [integridade, linhas] =
+                examinar(extrair(host(QStringLiteral("BACKUP/DOMINGO.ZIP"))) + QStringLiteral("/ELOVIA3/ESCOLA1/ARQUIVO.MDB"));
+            QCOMPARE(integridade, QStringLiteral("ok"));
+            QVERIFY2(linhas >= 1000 && linhas % 2 == 0, qPrintable(QString::number(linhas)));
+            contagens.insert(linhas);
+        }
+        QFile(parar).open(QIODevice::WriteOnly);
+        QVERIFY(escritor.waitForFinished(30000));
+        QCOMPARE(escritor.exitCode(), 0);
+        QVERIFY2(contagens.size() > 1, "the writer committed nothing while the backups ran");
+    }
+
+    // A database left with a hot journal by a writer that died is recovered first: the archive
+    // holds the state before the unfinished transaction.
+    void bancoComDiarioQuenteERecuperado() {
+        criarBancoDePares(QStringLiteral("ELOVIA3/ARQUIVO.MDB"), 400);
+        const QString banco = host(QStringLiteral("ELOVIA3/ARQUIVO.MDB"));
+        QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--transacao-interrompida"), banco});
+        QVERIFY2(QFileInfo::exists(banco + QStringLiteral("-journal")), "no hot journal was left");
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\ELOVIA3\\*.*")};
+        pedido.arquivo = QStringLiteral("C:\\BACKUP\\QUINTA.ZIP");
+        const ResultadoBackup r = compactar(pedido);
+        QVERIFY(r.gravado);
+        QCOMPARE(r.arquivos, 1);
+        const QString copia = extrair(host(QStringLiteral("BACKUP/QUINTA.ZIP"))) + QStringLiteral("/ELOVIA3/ARQUIVO.MDB");
+        QCOMPARE(examinar(copia), qMakePair(QStringLiteral("ok"), 400));
+    }
+
+    // A file over 4 GiB (sparse: it costs no disk) goes in with zip64 fields that both readers
+    // accept, and so does a small file after it.
+    void arquivoAcimaDe4GiB() {
+        const QStorageInfo disco(host(QString()));
+        if (disco.bytesAvailable() < (qint64(64) << 20))
+            QSKIP("not enough disk for the compressed archive");
+        const qint64 tamanho = (qint64(4) << 30) + (qint64(1) << 20);
+        {
+            QFile grande(host(QStringLiteral("ELOVIA3/GRANDE.BIN")));
+            QDir().mkpath(host(QStringLiteral("ELOVIA3")));
+            QVERIFY(grande.open(QIODevice::WriteOnly));
+            QVERIFY(grande.resize(tamanho));
+            QVERIFY(grande.seek(tamanho - 3));
+            grande.write("FIM");
+        }
+        gravar(QStringLiteral("ELOVIA3/ZZ.TXT"), "depois do grande");
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\ELOVIA3\\*.*")};
+        pedido.arquivo = QStringLiteral("C:\\BACKUP\\GRANDE.ZIP");
+        const ResultadoBackup r = compactar(pedido);
+        QVERIFY2(r.gravado, qPrintable(falhasDe(r)));
+        QFile::remove(host(QStringLiteral("ELOVIA3/GRANDE.BIN")));
+        const QString zip = host(QStringLiteral("BACKUP/GRANDE.ZIP"));
+        const Comando lista = rodar(QStringLiteral("unzip"), {QStringLiteral("-lv"), zip});
+        QVERIFY2(lista.codigo == 0 && lista.saida.contains(QString::number(tamanho)), qPrintable(lista.saida));
+        // Listing is enough for the second reader: the engine has read every byte back already,
+        // and extracting the file behind the big one needs the zip64 offsets right.
+        const Comando seteZip = rodar(QStringLiteral("7z"), {QStringLiteral("l"), zip});
+        QVERIFY2(seteZip.codigo == 0 && seteZip.saida.contains(QString::number(tamanho)), qPrintable(seteZip.saida));
+        const Comando pequeno = rodar(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, QStringLiteral("ELOVIA3/ZZ.TXT")});
+        QCOMPARE(pequeno.saida, QStringLiteral("depois do grande"));
+    }
+
+    // The window's side: status texts and the end arrive in the thread that owns the runner, while
+    // its event loop keeps running.
+    void execucaoForaDaThreadDaJanela() {
+        for (int i = 0; i < 8; ++i)
+            gravar(QStringLiteral("ELOVIA3/F%1.DAT").arg(i), texto(1 << 20));
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\ELOVIA3\\*.*")};
+        pedido.arquivo = QStringLiteral("C:\\BACKUP\\SEGUNDA.ZIP");
+        pedido.aposGravar = [](std::uint64_t) { QThread::msleep(20); };
+        ExecucaoBackup execucao(pedido);
+        QStringList textos;
+        bool sempreNaJanela = true;
+        connect(&execucao, &ExecucaoBackup::status, this, [&](const QString& s) {
+            textos << s;
+            sempreNaJanela = sempreNaJanela && QThread::currentThread() == thread();
+        });
+        int batidas = 0;
+        QTimer relogio;
+        connect(&relogio, &QTimer::timeout, this, [&] { ++batidas; });
+        relogio.start(10);
+        QSignalSpy fim(&execucao, &ExecucaoBackup::terminado);
+        execucao.iniciar();
+        QVERIFY(fim.wait(30000));
+        QVERIFY(sempreNaJanela);
+        QVERIFY(batidas > 3);
+        QVERIFY(execucao.resultado().gravado);
+        QCOMPARE(execucao.resultado().arquivos, 8);
+        QCOMPARE(textos.filter(QRegularExpression(QStringLiteral("^ZIP\\|13\\|"))).size(), 8);
+    }
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--escritor-de-pares"))
+        return escritorDePares(args[2], args[3]);
+    if (args.size() == 4 && args[1] == QLatin1String("--backup-lento"))
+        return backupLento(args[2], args[3]);
+    if (args.size() == 3 && args[1] == QLatin1String("--transacao-interrompida"))
+        return transacaoInterrompida(args[2]);
+    TesteMotorBackup teste;
+    return QTest::qExec(&teste, argc, argv);
+}
+
+#include "tst_motor_backup.moc"
