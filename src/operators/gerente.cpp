@@ -2,6 +2,7 @@
 
 #include "access/chave_codigos.h"
 #include "access/resumo.h"
+#include "operators/ajuste_banco.h"
 #include "data/banco_dados.h"
 #include "operators/edicao_registro.h"
 #include "platform/plataforma.h"
@@ -274,6 +275,12 @@ void Gerente::marcarEntidade(int indice, bool marcada) {
 void Gerente::marcarTudo() { direitos_.marcarTodas(); }
 
 void Gerente::desmarcarTudo() { direitos_.desmarcarTodas(); }
+
+void Gerente::configuracaoAvancada(const std::function<void(bool)>& mostrarAviso) {
+    ajuste_banco::ajustar(estado_, plataforma_, mostrarAviso);
+    plataforma_.mostrarModal(QStringLiteral("CONFIG2"));
+    ativar();
+}
 
 void Gerente::novoOperador() {
     estado_.ModoInclusao = 0;

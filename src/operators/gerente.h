@@ -55,9 +55,7 @@ public:
     const std::vector<Entidade>& entidades() const { return entidades_; }
     const CaixasDireitos& direitos() const { return direitos_; }
     bool excluirHabilitado() const { return excluirHabilitado_; }
-    // The database adjustment behind "Configuração Avançada" is not part of this window yet: the
-    // button stays disabled and its notice hidden.
-    bool configuracaoAvancadaHabilitada() const { return false; }
+    bool configuracaoAvancadaHabilitada() const { return true; }
     // True once the window has been unloaded by a save.
     bool descarregado() const { return descarregado_; }
     // Called when the window unloads, before it is shown anew.
@@ -77,6 +75,9 @@ public:
     void gravar();          // Command2
     void marcarTudo();      // Command3(0)
     void desmarcarTudo();   // Command3(1)
+    // Command3(2): the main database's adjustment with its notice (`mostrarAviso`), then the
+    // advanced configuration; the window is activated again when that closes.
+    void configuracaoAvancada(const std::function<void(bool)>& mostrarAviso);
 
 private:
     CaixaTexto& caixaMutavel(Caixa c);

@@ -233,6 +233,15 @@ void JanelaGerente::criarBotoes() {
     }
     excluir_ = findChild<QPushButton*>(QStringLiteral("Command1_2"));
     configuracaoAvancada_ = findChild<QPushButton*>(QStringLiteral("Command3_2"));
+    connect(configuracaoAvancada_, &QPushButton::clicked, this, [this] {
+        auto* aviso = findChild<QLabel*>(QStringLiteral("Label2"));
+        tratar([&] {
+            logica_.configuracaoAvancada([aviso](bool visivel) {
+                aviso->setVisible(visivel);
+                aviso->repaint();
+            });
+        });
+    });
 }
 
 void JanelaGerente::criarListas() {

@@ -1,5 +1,6 @@
 // The adjustment of a school's main database to the template, against small databases built here.
 #include "data/banco_dados.h"
+#include "instalacao_gerente.h"
 #include "operators/ajuste_banco.h"
 #include "platform/erro.h"
 #include "platform/texto.h"
@@ -198,6 +199,24 @@ private Q_SLOTS:
             QVERIFY(a.log()[0].startsWith(QStringLiteral("3024 - ")));
             QCOMPARE(a.plataforma.cursores, QStringList({"espera", "normal"}));
         }
+    }
+
+    // From the manager: the notice while the adjustment runs, then CONFIG2, then the window is
+    // activated again; the name box keeps what it held.
+    void peloGerente() {
+        InstalacaoGerente inst;
+        inst.operador(QStringLiteral("ANA"), QStringLiteral("1111"));
+        auto gerente = inst.abrirGerente();
+        gerente->selecionarOperador(0);
+        QCOMPARE(inst.estado.ModoInclusao, 0);
+        QStringList eventos;
+        inst.plataforma.formularios[QStringLiteral("CONFIG2")] = [&] { eventos << QStringLiteral("CONFIG2"); };
+        gerente->configuracaoAvancada([&](bool visivel) { eventos << (visivel ? QStringLiteral("aviso") : QStringLiteral("sem aviso")); });
+        QCOMPARE(eventos, QStringList({"aviso", "sem aviso", "CONFIG2"}));
+        QCOMPARE(inst.plataforma.cursores, QStringList({"espera", "normal"}));
+        QCOMPARE(inst.estado.ModoInclusao, 1);
+        QCOMPARE(gerente->caixa(Gerente::Caixa::Nome).texto, QStringLiteral("ANA"));
+        QCOMPARE(gerente->operadores(), QStringList({"ANA"}));
     }
 };
 

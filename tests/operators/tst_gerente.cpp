@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(gerente->operadores(), (QStringList{"ZECA ", "ANA", ""}));
         QCOMPARE(gerente->operadorSelecionado(), -1);
         QVERIFY(!gerente->excluirHabilitado());
-        QVERIFY(!gerente->configuracaoAvancadaHabilitada());
+        QVERIFY(gerente->configuracaoAvancadaHabilitada());
 
         gerente->selecionarOperador(2);
         QCOMPARE(inst.estado.ModoInclusao, 0);

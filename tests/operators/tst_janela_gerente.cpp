@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(j.controle<QLabel>("Label1_4")->text(), QStringLiteral("Operadores"));
         QCOMPARE(j.controle<QPushButton>("Command1_1")->text(), QStringLiteral("&Sair"));
         QVERIFY(!j.controle<QPushButton>("Command1_2")->isEnabled());
-        QVERIFY(!j.controle<QPushButton>("Command3_2")->isEnabled());
+        QVERIFY(j.controle<QPushButton>("Command3_2")->isEnabled());
         QVERIFY(j.controle<QLabel>("Label2")->isHidden());
         QVERIFY(!j.controle<QLabel>("Image5")->pixmap().isNull());
 
@@ -171,7 +171,7 @@ private slots:
         }
         // The name box, refused in change mode, hands the focus to the code box.
         QCOMPARE(visitados, (QStringList{"List2", "Fileira", "Check1_0", "Check1_1", "Text2", "Text3", "Command1_0",
-                                         "Command1_2", "Command2", "Command3_0", "Command3_1", "Command1_1", "List1"}));
+                                         "Command1_2", "Command2", "Command3_0", "Command3_1", "Command1_1", "Command3_2", "List1"}));
         QVERIFY2(j.inst.plataforma.mensagens.empty(), qPrintable(j.inst.plataforma.textosMostrados().join('|')));
 
         QTest::keyClick(lista, Qt::Key_G, Qt::AltModifier);
