@@ -153,6 +153,9 @@ void JanelaConfig2::showEvent(QShowEvent* evento) {
     if (QScreen* tela = screen())
         move(tela->availableGeometry().center() - rect().center());
     tratar([&] { logica_.ativar(); });
+    // The operator starts on the first value.
+    grade_->setFocus();
+    grade_->setCurrentIndex(logica_.grade().index(0, Config2::ColunaValor - 1));
 }
 
 // Escape would throw the edits away: only the window's close box does that.

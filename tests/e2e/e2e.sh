@@ -221,6 +221,42 @@ case "$cenario" in
     terminou || falha "the menu did not end after starting the module"
     echo "module line: $linha"
     ;;
+  configuracao-avancada)
+    # The manager's Alt+C adjusts the main database and opens CONFIG2; parameter 1 (the backup
+    # computer) becomes this computer's name, which the next start's exit shows with its question.
+    export ELOVIA_UNIDADES="C=$trabalho/c;D=$trabalho/d"
+    mkdir -p "$trabalho/d"
+    operacoes="$elovia3/ESCOLA1/E3BASICO/MSDOS7.MDB"
+    computador=$(hostname | cut -d. -f1)
+    iniciar_painel
+    teclar alt+a
+    janela "$login" >/dev/null || falha "the login did not open"
+    digitar mestre
+    teclar Return
+    janela "Gerente de Acessos" >/dev/null || falha "the master password did not open the manager"
+    teclar alt+c
+    janela "Configuração avançada do ELOVIA" >/dev/null || falha "Alt+C did not open the advanced configuration"
+    teclar ctrl+a                     # the first value's cell is open
+    digitar "$computador"
+    teclar Return
+    teclar alt+g
+    sem_janela "Configuração avançada do ELOVIA" || falha "Gravar e sair did not close the form"
+    [ "$(sqlite3 "$operacoes" "SELECT COUNT(*) FROM CONFIGURACAO")" = 135 ] || falha "CONFIGURACAO does not hold 135 records"
+    [ "$(sqlite3 "$operacoes" "SELECT OPCAO FROM CONFIGURACAO ORDER BY rowid LIMIT 1")" = "$computador" ] ||
+      falha "parameter 1 was not stored"
+    [ "$(tr -d '\r' < "$trabalho/d/BACKUP/BAK.BAK")" = 1 ] || falha "no BAK.BAK in D:\\BACKUP"
+    [ "$(sqlite3 "$elovia3/ESCOLA1/ARQUIVO.MDB" "SELECT COUNT(*) FROM sqlite_schema WHERE name = 'CX'")" = 1 ] ||
+      falha "the adjustment did not copy the missing table CX"
+    janela "Gerente de Acessos" >/dev/null || falha "the manager did not come back"
+    teclar alt+s
+    terminou || falha "Sair did not end the program"
+
+    iniciar_painel
+    teclar alt+s                      # on the backup computer the exit asks first
+    janela "Corvana Sistemas" >/dev/null || falha "the next start did not load parameter 1"
+    teclar Return
+    terminou || falha "the exit did not end the program"
+    ;;
   mesmo-modulo)
     iniciar_painel
     teclar alt+c                      # Acadêmico
