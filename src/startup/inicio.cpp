@@ -225,6 +225,7 @@ void Inicio::configuracaoPresente() {
     if (testar([&] { return arquivos::existe(inicio); }, false))
         return;
     plataforma_.mensagem(AvisoSemConfiguracao, TituloCorvana, Icone::Nenhum);
+    plataforma_.mostrarModal(QStringLiteral("CONFIG"));
     fim_ = true;
 }
 
@@ -246,7 +247,11 @@ void Inicio::registroDaEscola() {
         empresa_.moverPrimeiro();
         return;
     }
+    // The form saves into this very database: let it go first.
+    empresa_ = Registros();
+    bancoEscola_.reset();
     plataforma_.mensagem(AvisoSemEmpresa, TituloCorvana, Icone::Nenhum);
+    plataforma_.mostrarModal(QStringLiteral("CONFIG"));
     fim_ = true;
 }
 

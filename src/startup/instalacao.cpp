@@ -43,8 +43,8 @@ void lerCodigoLigar(int& valor, const QString& chave, const ArquivoIni& arquivo,
 void lerLista(QStringList& valor, const QString& secao, const QString& chave, const ArquivoIni& arquivo) {
     QStringList lidos;
     for (const QString& parte : arquivo.ler(secao, chave).split(QLatin1Char(',')))
-        if (!parte.trimmed().isEmpty())
-            lidos << parte.trimmed();
+        if (const QString codigo = texto::aparar(parte); !codigo.isEmpty())
+            lidos << codigo;
     if (!lidos.isEmpty())
         valor = lidos;
 }
