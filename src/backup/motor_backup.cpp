@@ -172,6 +172,18 @@ void ler(Esteira& esteira, const std::vector<ArquivoSelecionado>& arquivos) {
     esteira.fimDaLeitura();
 }
 
+// Photos and archives do not shrink; a look at the start of a file spares compressing all of it
+// to find that out. Only a start that does not shrink at all counts, so a file with a
+// compressible start is always compressed.
+bool amostraEncolhe(CompressorBlocos& compressor, const std::vector<std::uint8_t>& dados) {
+    constexpr std::size_t Amostra = 64 << 10;
+    if (dados.size() < 2 * Amostra)
+        return true;  // small enough to compress and compare whole
+    std::vector<std::uint8_t> comprimida;
+    compressor.comprimir(dados.data(), Amostra, true, comprimida);
+    return comprimida.size() < Amostra;
+}
+
 void comprimir(Esteira& esteira, int nivel) {
     CompressorBlocos compressor(nivel);
     for (;;) {
@@ -180,7 +192,8 @@ void comprimir(Esteira& esteira, int nivel) {
             return;
         if (!p->falha) {
             p->crc = crc32De(p->dados.data(), p->dados.size());
-            Metodo metodo = p->primeiro ? Metodo::Deflate : esteira.metodoDe(p->arquivo);
+            Metodo metodo = p->primeiro ? (amostraEncolhe(compressor, p->dados) ? Metodo::Deflate : Metodo::Armazenado)
+                                        : esteira.metodoDe(p->arquivo);
             if (metodo == Metodo::Deflate) {
                 compressor.comprimir(p->dados.data(), p->dados.size(), p->ultimo, p->comprimido);
                 // A file that does not shrink is stored; its first piece decides for it.

@@ -17,7 +17,9 @@ struct PedidoBackup {
     // Seam for the fault tests: called after every write into the new archive, with the bytes
     // written so far; what it raises fails the run as a failed write would.
     std::function<void(std::uint64_t)> aposGravar;
-    int nivel = 6;    // deflate level (libdeflate's scale, 1..12)
+    // Deflate level on libdeflate's scale (1..12). Level 2 packs a school's data as tight as the
+    // usual zip tools at their fast settings, at about twice the speed of level 6.
+    int nivel = 2;
     int threads = 0;  // compression threads; 0: one per processor
 };
 

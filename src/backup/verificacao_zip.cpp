@@ -95,6 +95,12 @@ void verificarZip(const std::function<int()>& abrirLeitura, const std::vector<Gr
     std::uint64_t total = 0;
     for (const auto& e : esperadas)
         total += e.tamanho;
+    // Largest first, so that a big database is not the one entry left reading at the end.
+    std::vector<std::size_t> ordem(esperadas.size());
+    for (std::size_t i = 0; i < ordem.size(); ++i)
+        ordem[i] = i;
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [&](std::size_t a, std::size_t b) { return esperadas[a].tamanho > esperadas[b].tamanho; });
     std::atomic<std::size_t> proxima{0};
     std::atomic<std::uint64_t> lidos{0};
     std::atomic<bool> falhou{false};
@@ -102,8 +108,8 @@ void verificarZip(const std::function<int()>& abrirLeitura, const std::vector<Gr
         try {
             const Leitor leitor(abrirLeitura());
             std::vector<char> memoria(1 << 20);
-            for (std::size_t i; !falhou && (i = proxima++) < esperadas.size();)
-                lerEntrada(leitor.get(), i, esperadas[i], memoria, lidos);
+            for (std::size_t n; !falhou && (n = proxima++) < ordem.size();)
+                lerEntrada(leitor.get(), ordem[n], esperadas[ordem[n]], memoria, lidos);
         } catch (...) {
             falhou = true;
             throw;
