@@ -1,6 +1,7 @@
 #include "operators/ajuste_banco.h"
 
 #include "data/banco_dados.h"
+#include "data/esquema.h"
 #include "platform/plataforma.h"
 #include "platform/texto.h"
 #include "startup/atualizacoes.h"
@@ -40,6 +41,8 @@ const QStringList TabelasObrigatorias = {
 
 namespace {
 
+QString caminhoModelo(const Estado& estado) { return estado.CaminhoBase + QStringLiteral("ELOVIA3\\XARQUIVO.MDB"); }
+
 // One line of the error log, in the form of its other lines: number, " - ", description.
 void registrar(const Erro& e) {
     passo([&] { texto::acrescentarLinha(local::Erros, QStringLiteral("%1 - %2").arg(e.numero()).arg(e.descricao())); });
@@ -65,20 +68,19 @@ std::optional<QString> dataReparada(const QString& data) {
     return QStringLiteral("28/02") + fim;
 }
 
+// Each distinct stored date is repaired once, on every row that holds it: the same end as editing
+// row by row, without walking thousands of renewals through a record set.
 void repararDatas(BancoDados& escola) {
-    Registros renovacoes =
-        escola.abrirRegistros(QStringLiteral("SELECT RENOVACOES.DATA FROM RENOVACOES WHERE substr(DATA, 1, 5) = '29/02'"));
-    if (renovacoes.eof())
+    Registros datas = escola.abrirRegistros(
+        QStringLiteral("SELECT DISTINCT RENOVACOES.DATA FROM RENOVACOES WHERE substr(DATA, 1, 5) = '29/02'"));
+    if (datas.eof())
         return;
-    Transacao transacao(escola);  // one commit, not one per record
-    for (; !renovacoes.eof(); renovacoes.moverProximo()) {
+    Transacao transacao(escola);  // one commit, not one per date
+    for (; !datas.eof(); datas.moverProximo()) {
         passo([&] {
-            const std::optional<QString> reparada = dataReparada(renovacoes.campo(0).texto());
-            if (!reparada)
-                return;
-            renovacoes.editar();
-            renovacoes.definir(0, Valor(*reparada));
-            renovacoes.atualizar();
+            const QString data = datas.campo(0).texto();
+            if (const std::optional<QString> reparada = dataReparada(data))
+                escola.executar(QStringLiteral("UPDATE RENOVACOES SET DATA = ? WHERE DATA = ?"), {Valor(*reparada), Valor(data)});
         });
     }
     transacao.confirmar();
@@ -91,7 +93,7 @@ void copiarTabelasAusentes(const Estado& estado, BancoDados& escola) {
             if (escola.existeTabela(tabela))
                 return;
             if (!modelo)
-                modelo = BancoDados::abrir(estado.CaminhoBase + QStringLiteral("ELOVIA3\\XARQUIVO.MDB"));
+                modelo = BancoDados::abrir(caminhoModelo(estado));
             modelo->copiarTabela(tabela, escola.caminho());
             // The start-up's routine, which lets the operations database take empty texts.
             passo([&] { PermitirVazios(estado); });
@@ -107,44 +109,40 @@ bool temCampo(const DefinicaoTabela& tabela, const QString& nome) {
 }
 
 void acrescentarCamposAusentes(const Estado& estado, BancoDados& escola) {
-    BancoDados modelo = BancoDados::abrir(estado.CaminhoBase + QStringLiteral("ELOVIA3\\XARQUIVO.MDB"));
-    QStringList tabelasDaEscola;
-    for (const DefinicaoTabela& d : escola.tabelas())
-        if (!d.sistema)
-            tabelasDaEscola << d.nome;
+    BancoDados modelo = BancoDados::abrir(caminhoModelo(estado));
+    std::vector<DefinicaoTabela> tabelasDaEscola = escola.tabelas();
     Transacao transacao(escola);
     for (const DefinicaoTabela& origem : modelo.tabelas()) {
         if (origem.sistema)
             continue;
-        for (const QString& nomeDestino : tabelasDaEscola) {
-            if (!nomeDestino.contains(origem.nome, Qt::CaseSensitive))
+        for (DefinicaoTabela& destino : tabelasDaEscola) {
+            if (destino.sistema || !destino.nome.contains(origem.nome, Qt::CaseSensitive) ||
+                origem.campos.size() <= destino.campos.size())
                 continue;
-            passoRegistrado([&] {
-                const DefinicaoTabela destino = escola.tabela(nomeDestino);
-                if (origem.campos.size() <= destino.campos.size())
-                    return;
-                for (const DefinicaoCampo& campo : origem.campos) {
-                    if (temCampo(destino, campo.nome))
-                        continue;
-                    DefinicaoCampo novo;
-                    novo.nome = campo.nome;
-                    novo.tipo = campo.tipo;
-                    novo.tamanho = campo.tamanho;
-                    passoRegistrado([&] { escola.acrescentarCampo(nomeDestino, novo); });
-                }
-            });
+            for (const DefinicaoCampo& campo : origem.campos) {
+                if (temCampo(destino, campo.nome))
+                    continue;
+                DefinicaoCampo novo;
+                novo.nome = campo.nome;
+                novo.tipo = campo.tipo;
+                novo.tamanho = campo.tamanho;
+                passoRegistrado([&] { escola.acrescentarCampo(destino.nome, novo); });
+            }
+            // Later template tables compare with the fields it has now.
+            passoRegistrado([&] { destino = escola.tabela(destino.nome); });
         }
     }
     transacao.confirmar();
 }
 
-// As PermitirVazios does for the operations database: fields that are no text are passed over.
+// As PermitirVazios does for the operations database; only text fields take the setting.
 void permitirVazios(BancoDados& escola) {
     Transacao transacao(escola);
     for (const DefinicaoTabela& tabela : escola.tabelas())
         if (!tabela.sistema)
             for (const DefinicaoCampo& campo : tabela.campos)
-                passo([&] { escola.permitirVazio(tabela.nome, campo.nome, true); });
+                if (campoDeTexto(campo.tipo) && !campo.permiteVazio)
+                    passo([&] { escola.permitirVazio(tabela.nome, campo.nome, true); });
     transacao.confirmar();
 }
 
