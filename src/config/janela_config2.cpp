@@ -78,6 +78,7 @@ JanelaConfig2::JanelaConfig2(Config2& logica, QWidget* pai)
     criarAbaMantenedoras(mantenedoras);
     connect(abas_, &QTabWidget::currentChanged, this, [this](int aba) {
         // Leaving the maintainers' tab leaves their current row too.
+        mantenedoras_->encerrarEdicao();
         if (logica_.aba() == Config2::AbaMantenedoras && mantenedoras_->currentIndex().isValid())
             logica_.sairDaMantenedora(mantenedoras_->currentIndex().row() + 1);
         tratar([&] { logica_.mostrarAba(static_cast<Config2::Aba>(aba)); });

@@ -44,10 +44,11 @@ struct ParametrosTeste {
             banco().executar(QStringLiteral("INSERT INTO CONFIGURACAO (OPCAO) VALUES (?)"), {Valor(v)});
         abrirTabela();
     }
+    // "V1", "V2", ..., except the backup folder (3), which a save creates: "D:\V3\".
     static QStringList numerados(int quantidade) {
         QStringList r;
         for (int i = 1; i <= quantidade; ++i)
-            r << QStringLiteral("V%1").arg(i);
+            r << (i == 3 ? QStringLiteral("D:\\V3\\") : QStringLiteral("V%1").arg(i));
         return r;
     }
 

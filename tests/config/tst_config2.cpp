@@ -111,8 +111,9 @@ private Q_SLOTS:
         QCOMPARE(t.plataforma.cursores, QStringList({"espera", "normal"}));
 
         QStringList esperados = propostos();
+        const QStringList guardados = ParametrosTeste::numerados(registros);
         for (int k = 1; k <= qMin(registros, 135); ++k)
-            esperados[k - 1] = QStringLiteral("V%1").arg(k);
+            esperados[k - 1] = guardados[k - 1];
         QCOMPARE(coluna(c.grade(), Config2::ColunaValor), esperados);
 
         c.gravarESair();
