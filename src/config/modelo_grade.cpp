@@ -1,6 +1,7 @@
 #include "config/modelo_grade.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace painel {
 
@@ -66,17 +67,35 @@ void ModeloGrade::definirCor(int linha, int coluna, const QColor& cor) {
 void ModeloGrade::ordenar(int coluna) {
     if (coluna < 1 || coluna > colunas_)
         return;
-    const auto antes = [coluna](const Linha& a, const Linha& b) {
+    const auto antes = [&](size_t a, size_t b) {
+        const QString& textoA = linhas_[a].textos[coluna - 1];
+        const QString& textoB = linhas_[b].textos[coluna - 1];
         bool numeroA = false, numeroB = false;
-        const double valorA = a.textos[coluna - 1].toDouble(&numeroA);
-        const double valorB = b.textos[coluna - 1].toDouble(&numeroB);
+        const double valorA = textoA.toDouble(&numeroA);
+        const double valorB = textoB.toDouble(&numeroB);
         if (numeroA != numeroB)
             return numeroA;
-        return numeroA ? valorA < valorB : a.textos[coluna - 1] < b.textos[coluna - 1];
+        return numeroA ? valorA < valorB : textoA < textoB;
     };
-    Q_EMIT layoutAboutToBeChanged();
-    std::stable_sort(linhas_.begin(), linhas_.end(), antes);
-    Q_EMIT layoutChanged();
+    std::vector<size_t> ordem(linhas_.size());
+    std::iota(ordem.begin(), ordem.end(), size_t(0));
+    std::stable_sort(ordem.begin(), ordem.end(), antes);
+
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<Linha> ordenadas;
+    std::vector<int> novaLinha(linhas_.size());
+    for (size_t i = 0; i < ordem.size(); ++i) {
+        ordenadas.push_back(std::move(linhas_[ordem[i]]));
+        novaLinha[ordem[i]] = int(i);
+    }
+    linhas_ = std::move(ordenadas);
+    // The view's current cell and selection follow their rows.
+    const QModelIndexList antigos = persistentIndexList();
+    QModelIndexList novos;
+    for (const QModelIndex& i : antigos)
+        novos << index(novaLinha[size_t(i.row())], i.column());
+    changePersistentIndexList(antigos, novos);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void ModeloGrade::sort(int coluna, Qt::SortOrder) { ordenar(coluna + 1); }

@@ -133,8 +133,10 @@ private Q_SLOTS:
         ParametrosTeste t;
         Config2 c(t.estado, t.plataforma);
         c.ativar();
+        const QPersistentModelIndex celula84 = c.grade().index(83, 2);  // a view's current cell
         c.grade().ordenar(Config2::ColunaDescricao);
         QVERIFY(linhaDo(c.grade(), 1) != 1);
+        QCOMPARE(celula84.row() + 1, linhaDo(c.grade(), 84));
         c.grade().definirTexto(linhaDo(c.grade(), 84), Config2::ColunaValor, QStringLiteral("S"));
         c.grade().definirTexto(linhaDo(c.grade(), 5), Config2::ColunaValor, QStringLiteral("  com brancos "));
         c.grade().definirTexto(linhaDo(c.grade(), 6), Config2::ColunaValor, QString());
