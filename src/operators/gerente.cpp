@@ -40,7 +40,7 @@ const TextosRecusa RecusaExclusao{QStringLiteral("ESTE OPERADOR JÁ FOI EXCLUÍD
 void mostrarRecusa(Plataforma& plataforma, const Erro& erro, const TextosRecusa& textos) {
     const QString texto = erro.numero() == erros::RegistroExcluido
                               ? textos.jaExcluido
-                              : QStringLiteral("O BANCO DE DADOS RECUSOU A %1 (%2 - %3). %4")
+                              : QStringLiteral("O BANCO DE DADOS RECUSOU A %1: %2 - %3 %4")
                                     .arg(textos.acao)
                                     .arg(erro.numero())
                                     .arg(erro.descricao(), textos.nadaFeito);

@@ -389,11 +389,11 @@ private slots:
                                                  "BEGIN SELECT RAISE(ABORT, 'exclusão recusada'); END"}
                                   << true << "exclusão recusada";
         QTest::newRow("alterado") << QStringList{"UPDATE ACESSO SET PROGRAMA1 = 1 WHERE OPERADOR = 'BIA'"} << true
-                                  << "(3197 - ";
+                                  << "EXCLUSÃO: 3197 - ";
         // The new row takes the deleted last row's place in the file.
         QTest::newRow("substituído") << QStringList{"DELETE FROM ACESSO WHERE OPERADOR = 'BIA'",
                                                     "INSERT INTO ACESSO (OPERADOR, ACESSO) VALUES ('DIANA', '')"}
-                                     << false << "(3197 - ";
+                                     << false << "EXCLUSÃO: 3197 - ";
     }
     void exclusaoRecusada() {
         QFETCH(QStringList, outro);
