@@ -108,9 +108,9 @@ bool temCampo(const DefinicaoTabela& tabela, const QString& nome) {
     return false;
 }
 
-void acrescentarCamposAusentes(const Estado& estado, BancoDados& escola) {
+// `tabelasDaEscola` are the school's definitions, kept up to date with what is appended.
+void acrescentarCamposAusentes(const Estado& estado, BancoDados& escola, std::vector<DefinicaoTabela>& tabelasDaEscola) {
     BancoDados modelo = BancoDados::abrir(caminhoModelo(estado));
-    std::vector<DefinicaoTabela> tabelasDaEscola = escola.tabelas();
     Transacao transacao(escola);
     for (const DefinicaoTabela& origem : modelo.tabelas()) {
         if (origem.sistema)
@@ -136,9 +136,9 @@ void acrescentarCamposAusentes(const Estado& estado, BancoDados& escola) {
 }
 
 // As PermitirVazios does for the operations database; only text fields take the setting.
-void permitirVazios(BancoDados& escola) {
+void permitirVazios(BancoDados& escola, const std::vector<DefinicaoTabela>& tabelasDaEscola) {
     Transacao transacao(escola);
-    for (const DefinicaoTabela& tabela : escola.tabelas())
+    for (const DefinicaoTabela& tabela : tabelasDaEscola)
         if (!tabela.sistema)
             for (const DefinicaoCampo& campo : tabela.campos)
                 if (campoDeTexto(campo.tipo) && !campo.permiteVazio)
@@ -157,8 +157,16 @@ void ajustar(const Estado& estado, Plataforma& plataforma, const std::function<v
             BancoDados escola = BancoDados::abrir(estado.caminhoPrincipal());
             passoRegistrado([&] { repararDatas(escola); });
             copiarTabelasAusentes(estado, escola);
-            passoRegistrado([&] { acrescentarCamposAusentes(estado, escola); });
-            passoRegistrado([&] { permitirVazios(escola); });
+            std::vector<DefinicaoTabela> definicoes;
+            passoRegistrado([&] {
+                definicoes = escola.tabelas();
+                acrescentarCamposAusentes(estado, escola, definicoes);
+            });
+            passoRegistrado([&] {
+                if (definicoes.empty())
+                    definicoes = escola.tabelas();
+                permitirVazios(escola, definicoes);
+            });
         });
     }
     if (mostrarAviso)
