@@ -49,6 +49,21 @@ void lerLista(QStringList& valor, const QString& secao, const QString& chave, co
         valor = lidos;
 }
 
+// The size limit of downloads: a whole number of megabytes above 0; another value keeps the
+// default and is reported.
+void lerLimite(int& valor, const ArquivoIni& arquivo, QStringList& avisos) {
+    const QString lido = texto::aparar(arquivo.ler(Download, QStringLiteral("LimiteMB")));
+    if (lido.isEmpty())
+        return;
+    bool ok = false;
+    const int numero = lido.toInt(&ok);
+    if (ok && numero > 0)
+        valor = numero;
+    else
+        avisos << QStringLiteral("PAINEL.INI [%1] LimiteMB=%2 ignorado: o limite deve ser um número inteiro maior que 0")
+                      .arg(Download, lido);
+}
+
 QString chaveLigar(int i) { return QStringLiteral("Ligar%1").arg(i + 1); }
 
 // The module keys of [MODULOS] in the order of the file, each with the member that holds it.
@@ -88,6 +103,8 @@ DadosInstalacao DadosInstalacao::ler(const QString& caminho) {
         lerTexto(d.*m.membro, Modulos, QLatin1String(m.chave), arquivo);
 
     lerTexto(d.enderecoDownload, Download, QStringLiteral("Endereco"), arquivo);
+    lerTexto(d.chavePublica, Download, QStringLiteral("ChavePublica"), arquivo);
+    lerLimite(d.limiteDownloadMB, arquivo, d.avisos);
 
     lerTexto(d.codigoManutencaoDesligar, Servico, QStringLiteral("Desligar"), arquivo);
     for (int i = 0; i < int(d.codigosManutencaoLigar.size()); ++i)
@@ -113,6 +130,8 @@ void DadosInstalacao::gravar(const QString& arquivo) const {
         gravarChave(Modulos, m.chave, m.executavel);
 
     gravarChave(Download, QStringLiteral("Endereco"), enderecoDownload);
+    gravarChave(Download, QStringLiteral("ChavePublica"), chavePublica);
+    gravarChave(Download, QStringLiteral("LimiteMB"), QString::number(limiteDownloadMB));
 
     gravarChave(Servico, QStringLiteral("Desligar"), codigoManutencaoDesligar);
     for (int i = 0; i < int(codigosManutencaoLigar.size()); ++i)

@@ -31,6 +31,11 @@ struct DadosInstalacao {
 
     // [DOWNLOAD]: the vendor's download folder; a typed file name is joined to it.
     QString enderecoDownload = QStringLiteral("http://www.corvana.com.br/transporte/");
+    // The vendor's public key (text form of updates/assinatura.h) that update files must be signed
+    // with; without one no update file is installed.
+    QString chavePublica;
+    // A download larger than this is abandoned.
+    int limiteDownloadMB = 512;
 
     // [SERVICO]: the service codes typed at the login.
     QString codigoManutencaoDesligar = QStringLiteral("QUIBEX");

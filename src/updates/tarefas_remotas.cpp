@@ -1,0 +1,175 @@
+#include "updates/tarefas_remotas.h"
+
+#include "platform/arquivos.h"
+#include "platform/caminhos.h"
+#include "platform/datas.h"
+#include "platform/ini.h"
+#include "platform/numeros.h"
+#include "platform/plataforma.h"
+#include "platform/texto.h"
+#include "startup/estado.h"
+#include "startup/passos.h"
+#include "updates/assinatura.h"
+#include "updates/baixador.h"
+
+#include <QBuffer>
+#include <QScopeGuard>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <algorithm>
+
+namespace painel {
+
+namespace {
+
+const QString SecaoMaximo = QStringLiteral("MAXIMO_DE_DOWNLOADS");
+const QString ChaveMaximo = QStringLiteral("MAX");
+const QString ChaveArquivo = QStringLiteral("ARQUIVO");
+// A signature is 64 bytes; an answer much longer than that is no signature.
+constexpr qint64 LimiteAssinatura = 1024;
+constexpr qint64 Megabyte = 1024 * 1024;
+
+QString secaoTarefa(int numero) {
+    return QStringLiteral("ARQUIVO_") + QStringLiteral("%1").arg(numero, 2, 10, QLatin1Char('0'));
+}
+
+// A listed name may only name a file directly inside ELOVIA3.
+QString nomeRecusado(const QString& nome) {
+    if (texto::aparar(nome).isEmpty())
+        return QStringLiteral("nome vazio");
+    return teste([&] {
+               pastaDaEscola(nome);
+               return false;
+           })
+               ? QStringLiteral("nome que sai da pasta ELOVIA3")
+               : QString();
+}
+
+}  // namespace
+
+TarefasRemotas::TarefasRemotas(Estado& estado, Plataforma& plataforma, Baixador& baixador,
+                               AcompanhamentoTarefas* acompanhamento)
+    : estado_(estado), plataforma_(plataforma), baixador_(baixador), acompanhamento_(acompanhamento) {}
+
+void TarefasRemotas::CHECAR_TAREFAS() {
+    QString arquivoIni;
+    if (!passo([&] { arquivoIni = estado_.pastaInstalacao(estado_.ConfigInicio[14]) + estado_.Instalacao.arquivoTarefas; }))
+        return;
+    const int listadas = inteiroLimitado(valorNumerico(LerIni(SecaoMaximo, ChaveMaximo, arquivoIni)));
+    if (listadas <= 0)
+        return;
+    if (listadas > MaximoTarefas)
+        registrar(QStringLiteral("tarefas remotas: %1 tarefas listadas, só as primeiras %2 foram feitas")
+                      .arg(listadas)
+                      .arg(MaximoTarefas));
+    const int total = std::min(listadas, MaximoTarefas);
+
+    {
+        const Ampulheta ampulheta(plataforma_);
+        const auto fim = qScopeGuard([this] {
+            if (acompanhamento_)
+                acompanhamento_->fim();
+        });
+        for (int numero = 1; numero <= total; ++numero) {
+            const QString nome = LerIni(secaoTarefa(numero), ChaveArquivo, arquivoIni);
+            if (acompanhamento_)
+                acompanhamento_->arquivo(numero, total, nome);
+            AtualizarApp(nome, numero, arquivoIni);
+        }
+    }
+
+    // A task file that cannot be written keeps its count: the list runs again next time.
+    const QString feito = QStringLiteral("0  FEITO EM:") + datas::dataGeral(plataforma_.agora());
+    if (!GravarIni(SecaoMaximo, ChaveMaximo, feito, arquivoIni))
+        registrar(QStringLiteral("tarefas remotas: não foi possível gravar %1").arg(arquivoIni));
+}
+
+void TarefasRemotas::AtualizarApp(const QString& nome, int numero, const QString& arquivoIni) {
+    QString falha;
+    try {
+        falha = instalar(nome);
+    } catch (const Erro& erro) {
+        falha = erro.descricao();
+    }
+    const QString app = texto::aparar(nome.toLower());
+    if (!falha.isEmpty())
+        registrar(QStringLiteral("tarefa remota %1 '%2' não instalada: %3").arg(secaoTarefa(numero), app, falha));
+    const QString resultado = app + (falha.isEmpty() ? QStringLiteral(" -- ok") : QStringLiteral(" -- nao"));
+    if (!GravarIni(secaoTarefa(numero), ChaveArquivo, resultado, arquivoIni))
+        registrar(QStringLiteral("tarefa remota %1: não foi possível gravar o resultado em %2")
+                      .arg(secaoTarefa(numero), arquivoIni));
+}
+
+QString TarefasRemotas::instalar(const QString& nome) {
+    if (const QString recusa = nomeRecusado(nome); !recusa.isEmpty())
+        return recusa;
+    const QString& textoChave = estado_.Instalacao.chavePublica;
+    const auto chave = assinatura::deTexto(textoChave, assinatura::TamanhoChavePublica);
+    if (!chave)
+        return textoChave.isEmpty() ? QStringLiteral("nenhuma chave pública em PAINEL.INI")
+                                    : QStringLiteral("chave pública de PAINEL.INI inválida");
+
+    const QString pasta = estado_.CaminhoBase + QStringLiteral("ELOVIA3");
+    ArquivoDestino = pasta + u'\\' + nome;
+    // Encoded so that '?', '#' or '%' in a name stay part of the file name.
+    UrlDownload = estado_.Instalacao.enderecoDownload + QString::fromLatin1(QUrl::toPercentEncoding(nome.toLower()));
+    if (arquivos::existePasta(ArquivoDestino))
+        return QStringLiteral("o nome é de uma pasta");
+
+    QTemporaryFile baixado(caminhos::paraHost(pasta) + QStringLiteral("/.painel-baixando-XXXXXX"));
+    if (!baixado.open())
+        return QStringLiteral("não foi possível criar o arquivo provisório em ELOVIA3: %1").arg(baixado.errorString());
+    ProgressoDownload progresso;
+    if (acompanhamento_)
+        progresso = [this](qint64 recebidos, qint64 total) { acompanhamento_->bytes(recebidos, total); };
+    const ResultadoDownload arquivo =
+        baixador_.baixar(UrlDownload, baixado, qint64(estado_.Instalacao.limiteDownloadMB) * Megabyte, progresso);
+    if (!arquivo.completo)
+        return QStringLiteral("download de %1 falhou: %2").arg(UrlDownload, arquivo.falha);
+
+    QBuffer assinado;
+    assinado.open(QIODevice::WriteOnly);
+    const ResultadoDownload sig = baixador_.baixar(UrlDownload + QStringLiteral(".sig"), assinado, LimiteAssinatura, {});
+    if (!sig.completo)
+        return QStringLiteral("assinatura %1.sig não obtida: %2").arg(UrlDownload, sig.falha);
+    if (assinado.data().size() != assinatura::TamanhoAssinatura)
+        return QStringLiteral("assinatura com %1 bytes em vez de %2")
+            .arg(assinado.data().size())
+            .arg(assinatura::TamanhoAssinatura);
+
+    if (!baixado.flush() || !baixado.seek(0))
+        return QStringLiteral("falha ao gravar o arquivo provisório: %1").arg(baixado.errorString());
+    if (!assinatura::confere(*chave, nome, baixado, assinado.data()))
+        return QStringLiteral("a assinatura não confere com a chave pública");
+    return substituir(baixado, nome);
+}
+
+// Only renames: the installed file becomes the previous version and the verified download takes
+// its name. Should the last rename fail, the installed file is put back.
+QString TarefasRemotas::substituir(QTemporaryFile& baixado, const QString& nome) {
+    const QString anterior = estado_.CaminhoBase + QStringLiteral("ELOVIA3\\X") + nome;
+    const bool haviaArquivo = arquivos::existe(ArquivoDestino);
+    // The installed file's permissions carry over; a new file is made runnable, as program files are.
+    baixado.setPermissions(haviaArquivo ? QFile::permissions(caminhos::paraHost(ArquivoDestino))
+                                        : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    if (arquivos::existe(anterior))
+        arquivos::excluir(anterior);
+    if (haviaArquivo)
+        arquivos::renomear(ArquivoDestino, anterior);
+
+    baixado.setAutoRemove(false);
+    if (baixado.rename(caminhos::paraHost(ArquivoDestino)))
+        return {};
+    const QString motivo = QStringLiteral("não foi possível renomear o arquivo baixado: %1").arg(baixado.errorString());
+    QFile::remove(baixado.fileName());
+    if (haviaArquivo)
+        passo([&] { arquivos::renomear(anterior, ArquivoDestino); });
+    return motivo;
+}
+
+void TarefasRemotas::registrar(const QString& linha) {
+    passo([&] { texto::acrescentarLinha(local::Erros, linha); });
+}
+
+}  // namespace painel

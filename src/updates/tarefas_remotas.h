@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+class QTemporaryFile;
+
+namespace painel {
+
+class Baixador;
+class Plataforma;
+struct Estado;
+
+// What a progress window shows while the task list is fetched.
+class AcompanhamentoTarefas {
+public:
+    virtual ~AcompanhamentoTarefas() = default;
+    // File `numero` of `total` starts.
+    virtual void arquivo(int numero, int total, const QString& nome) = 0;
+    virtual void bytes(qint64 recebidos, qint64 total) = 0;
+    // The list is done.
+    virtual void fim() = 0;
+};
+
+// The school's task file (name in PAINEL.INI, in the school's data folder) lists program files that
+// this installation must fetch again from the vendor's download address. Each file is installed
+// only when complete and signed with the vendor's key for its name; then the previous version
+// stays behind as "X" + name. The outcome of each task and the date of the run are written back, so
+// the next run does nothing until the vendor writes a new list. Nothing is shown; refusals and
+// failures go to the error log.
+class TarefasRemotas {
+public:
+    // At most this many tasks are run; the rest are written to the error log.
+    static constexpr int MaximoTarefas = 999;
+
+    TarefasRemotas(Estado& estado, Plataforma& plataforma, Baixador& baixador,
+                   AcompanhamentoTarefas* acompanhamento = nullptr);
+
+    void CHECAR_TAREFAS();
+
+    // The source and the target of the current download.
+    QString UrlDownload;
+    QString ArquivoDestino;
+
+private:
+    // Fetches task `numero` (name `nome` as listed) and writes its outcome into `arquivoIni`.
+    void AtualizarApp(const QString& nome, int numero, const QString& arquivoIni);
+    // Empty when the file was installed; otherwise why not.
+    QString instalar(const QString& nome);
+    QString substituir(QTemporaryFile& baixado, const QString& nome);
+    void registrar(const QString& linha);
+
+    Estado& estado_;
+    Plataforma& plataforma_;
+    Baixador& baixador_;
+    AcompanhamentoTarefas* acompanhamento_;
+};
+
+}  // namespace painel

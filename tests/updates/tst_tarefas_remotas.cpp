@@ -1,0 +1,252 @@
+#include "plataforma_teste.h"
+#include "servidor_http.h"
+#include "startup/estado.h"
+#include "unidade_teste.h"
+#include "updates/assinatura.h"
+#include "updates/baixador_qt.h"
+#include "updates/tarefas_remotas.h"
+
+#include "platform/ini.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QtTest>
+
+using namespace painel;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Records what the progress window would show.
+struct Acompanhamento : AcompanhamentoTarefas {
+    QStringList arquivos;
+    qint64 ultimoRecebido = -1;
+    int fins = 0;
+    void arquivo(int numero, int total, const QString& nome) override {
+        arquivos << QStringLiteral("%1/%2 %3").arg(numero).arg(total).arg(nome);
+    }
+    void bytes(qint64 recebidos, qint64) override { ultimoRecebido = recebidos; }
+    void fim() override { ++fins; }
+};
+
+// The school ESCOLA on a temporary drive C:, its task file, and the vendor's server on loopback
+// holding files signed with a key pair made for the test.
+struct Cenario {
+    teste::UnidadeTeste unidade;
+    teste::PlataformaTeste plataforma;
+    teste::ServidorHttp servidor;
+    Estado estado;
+    assinatura::ParDeChaves par = assinatura::novoPar();
+    BaixadorQt baixador{2s};
+    Acompanhamento acompanhamento;
+    const QString tarefas = QStringLiteral("C:\\ELOVIA3\\ESCOLA\\TAREFAS.INI");
+
+    Cenario() {
+        QDir().mkpath(unidade.caminho("ELOVIA"));
+        QDir().mkpath(unidade.caminho("ELOVIA3/ESCOLA"));
+        estado.CaminhoBase = QStringLiteral("C:\\");
+        estado.ConfigInicio[14] = QStringLiteral("ESCOLA");
+        estado.Instalacao.chavePublica = assinatura::paraTexto(par.publica);
+        if (!servidor.iniciar())
+            qFatal("python3 -m http.server could not start on 127.0.0.1");
+        estado.Instalacao.enderecoDownload = servidor.endereco();
+    }
+
+    QByteArray assinar(const QString& nome, QByteArray bytes) const {
+        QBuffer conteudo(&bytes);
+        conteudo.open(QIODevice::ReadOnly);
+        return assinatura::assinar(par.secreta, nome, conteudo);
+    }
+    // A file on the server with its signature for its own name.
+    void publicar(const QString& nome, const QByteArray& bytes) {
+        servidor.servir(nome, bytes);
+        servidor.servir(nome + ".sig", assinar(nome, bytes));
+    }
+    void listar(const QStringList& nomes, const QString& maximo = {}) {
+        GravarIni("MAXIMO_DE_DOWNLOADS", "MAX", maximo.isEmpty() ? QString::number(nomes.size()) : maximo, tarefas);
+        for (int i = 0; i < nomes.size(); ++i)
+            GravarIni(QStringLiteral("ARQUIVO_%1").arg(i + 1, 2, 10, QLatin1Char('0')), "ARQUIVO", nomes[i], tarefas);
+    }
+    QString tarefa(int numero) const {
+        return LerIni(QStringLiteral("ARQUIVO_%1").arg(numero, 2, 10, QLatin1Char('0')), "ARQUIVO", tarefas);
+    }
+    QString maximo() const { return LerIni("MAXIMO_DE_DOWNLOADS", "MAX", tarefas); }
+    void executar() { TarefasRemotas(estado, plataforma, baixador, &acompanhamento).CHECAR_TAREFAS(); }
+    QByteArray instalado(const QString& nome) const { return unidade.bytesDe("ELOVIA3/" + nome); }
+    QString log() const { return QString::fromLatin1(unidade.bytesDe("ELOVIA/erros.txt")); }
+    // Nothing but what the test expects: no provisional file left behind.
+    QStringList arquivosDaPasta() const {
+        return QDir(unidade.caminho("ELOVIA3")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+};
+
+}  // namespace
+
+class TstTarefasRemotas : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Both signed files in order, the earlier X copy replaced by the version just installed, a new
+    // file without X copy; a name in capitals is fetched in small letters and keeps its capitals.
+    // A second run does nothing.
+    void doisArquivosAssinadosEmOrdem() {
+        Cenario c;
+        c.unidade.gravarBytes("ELOVIA3/PROG.EXE", "versao 2");
+        c.unidade.gravarBytes("ELOVIA3/XPROG.EXE", "versao 1");
+        c.publicar("prog.exe", "versao 3");
+        c.publicar("novo.dll", QByteArray(300000, 'n'));
+        c.listar({"PROG.EXE", "novo.dll"});
+
+        c.executar();
+
+        QCOMPARE(c.servidor.pedidos(), QStringList({"/prog.exe", "/prog.exe.sig", "/novo.dll", "/novo.dll.sig"}));
+        QCOMPARE(c.instalado("PROG.EXE"), "versao 3");
+        QCOMPARE(c.instalado("XPROG.EXE"), "versao 2");
+        QCOMPARE(c.instalado("novo.dll"), QByteArray(300000, 'n'));
+        QCOMPARE(c.arquivosDaPasta(), QStringList({"PROG.EXE", "XPROG.EXE", "novo.dll"}));
+        QVERIFY(QFileInfo(c.unidade.caminho("ELOVIA3/novo.dll")).isExecutable());
+        QCOMPARE(c.tarefa(1), "prog.exe -- ok");
+        QCOMPARE(c.tarefa(2), "novo.dll -- ok");
+        QCOMPARE(c.maximo(), "0  FEITO EM:11/12/2024 19:15:02");
+        QCOMPARE(c.acompanhamento.arquivos, QStringList({"1/2 PROG.EXE", "2/2 novo.dll"}));
+        QCOMPARE(c.acompanhamento.ultimoRecebido, 300000);
+        QCOMPARE(c.acompanhamento.fins, 1);
+        QCOMPARE(c.log(), "<ausente>");
+
+        c.plataforma.relogio = c.plataforma.relogio.addDays(1);
+        c.executar();
+        QCOMPARE(c.servidor.pedidos().size(), 4);
+        QCOMPARE(c.maximo(), "0  FEITO EM:11/12/2024 19:15:02");
+        QCOMPARE(c.instalado("XPROG.EXE"), "versao 2");
+    }
+
+    void recusados_data() {
+        QTest::addColumn<QString>("pasta");  // where on the server the download address points
+        QTest::addColumn<QByteArray>("servido");
+        QTest::addColumn<QByteArray>("assinadoComo");  // "nome|bytes" the signature was made for
+        QTest::addColumn<int>("tamanhoAssinatura");
+
+        const QByteArray novo(200000, 'z');
+        QTest::newRow("sem assinatura") << "" << novo << QByteArray() << 0;
+        QTest::newRow("arquivo adulterado") << "" << novo << ("prog.exe|" + novo.left(199999) + "y") << 64;
+        QTest::newRow("assinado com outro nome") << "" << novo << ("outro.exe|" + novo) << 64;
+        QTest::newRow("assinatura de tamanho errado") << "" << novo << ("prog.exe|" + novo) << 63;
+        QTest::newRow("servidor para no meio") << "_cortado/" << novo << ("prog.exe|" + novo) << 64;
+        QTest::newRow("redirecionamento em laço") << "_laco?" << novo << ("prog.exe|" + novo) << 64;
+    }
+
+    // The installed file and its earlier X copy stay as they were.
+    void recusados() {
+        QFETCH(QString, pasta);
+        QFETCH(QByteArray, servido);
+        QFETCH(QByteArray, assinadoComo);
+        QFETCH(int, tamanhoAssinatura);
+        Cenario c;
+        c.unidade.gravarBytes("ELOVIA3/PROG.EXE", "instalado");
+        c.unidade.gravarBytes("ELOVIA3/XPROG.EXE", "anterior");
+        c.servidor.servir("prog.exe", servido);
+        if (!assinadoComo.isEmpty()) {
+            const qsizetype barra = assinadoComo.indexOf('|');
+            const QByteArray sig = c.assinar(QString::fromLatin1(assinadoComo.left(barra)), assinadoComo.mid(barra + 1));
+            c.servidor.servir("prog.exe.sig", sig.left(tamanhoAssinatura));
+        }
+        c.estado.Instalacao.enderecoDownload = c.servidor.endereco(pasta);
+        c.listar({"PROG.EXE"});
+
+        c.executar();
+
+        QCOMPARE(c.instalado("PROG.EXE"), "instalado");
+        QCOMPARE(c.instalado("XPROG.EXE"), "anterior");
+        QCOMPARE(c.arquivosDaPasta(), QStringList({"PROG.EXE", "XPROG.EXE"}));
+        QCOMPARE(c.tarefa(1), "prog.exe -- nao");
+        QVERIFY(c.maximo().startsWith("0  FEITO EM:"));
+        QVERIFY2(c.log().contains("ARQUIVO_01 'prog.exe'"), qPrintable(c.log()));
+    }
+
+    // Such names are refused before anything is asked of the server.
+    void nomesQueSaemDaPastaNuncaPedidos() {
+        Cenario c;
+        c.publicar("fora.exe", "fora");
+        const QStringList nomes{"..\\fora.exe", "../fora.exe", "ESCOLA\\fora.exe", "C:fora.exe", "..", ".", ""};
+        c.listar(nomes);
+
+        c.executar();
+
+        QVERIFY(c.servidor.pedidos().isEmpty());
+        for (int i = 1; i <= nomes.size(); ++i)
+            QVERIFY2(c.tarefa(i).endsWith("-- nao"), qPrintable(c.tarefa(i)));
+        // The outcome under an empty name (the settings routine reads it without its leading blank).
+        QCOMPARE(c.tarefa(7), "-- nao");
+        QCOMPARE(c.unidade.bytesDe("fora.exe"), "<ausente>");
+        QCOMPARE(c.unidade.bytesDe("ELOVIA3/ESCOLA/fora.exe"), "<ausente>");
+        QCOMPARE(c.log().count("não instalada"), nomes.size());
+    }
+
+    void semChavePublicaNadaInstalado_data() {
+        QTest::addColumn<QString>("chave");
+        QTest::newRow("sem chave") << "";
+        QTest::newRow("chave inválida") << "abc";
+    }
+    void semChavePublicaNadaInstalado() {
+        QFETCH(QString, chave);
+        Cenario c;
+        c.publicar("prog.exe", "novo");
+        c.listar({"prog.exe"});
+        c.estado.Instalacao.chavePublica = chave;
+
+        c.executar();
+
+        QCOMPARE(c.instalado("prog.exe"), "<ausente>");
+        QCOMPARE(c.tarefa(1), "prog.exe -- nao");
+        QVERIFY2(c.log().contains("chave"), qPrintable(c.log()));
+    }
+
+    void maximo_data() {
+        QTest::addColumn<QByteArray>("arquivo");  // the task file's bytes; "<ausente>" for none
+        QTest::addColumn<int>("tarefas");
+
+        QTest::newRow("sem arquivo") << QByteArray("<ausente>") << 0;
+        QTest::newRow("arquivo vazio") << QByteArray() << 0;
+        QTest::newRow("não é INI") << QByteArray("\x00\x01MAX=5\xff\xfe", 10) << 0;
+        QTest::newRow("abc") << QByteArray("[MAXIMO_DE_DOWNLOADS]\r\nMAX=abc\r\n") << 0;
+        QTest::newRow("zero") << QByteArray("[MAXIMO_DE_DOWNLOADS]\r\nMAX=0\r\n") << 0;
+        QTest::newRow("já feito") << QByteArray("[MAXIMO_DE_DOWNLOADS]\r\nMAX=0  FEITO EM:01/02/2024 10:00:00\r\n") << 0;
+        QTest::newRow("negativo") << QByteArray("[MAXIMO_DE_DOWNLOADS]\r\nMAX=-3\r\n") << 0;
+        QTest::newRow("100") << QByteArray("[MAXIMO_DE_DOWNLOADS]\r\nMAX=100\r\n") << 100;
+        QTest::newRow("100000") << QByteArray("[MAXIMO_DE_DOWNLOADS]\r\nMAX=100000\r\n") << 999;
+    }
+
+    // Only the section of the last task names a file: it is ARQUIVO_100 for task 100, and the
+    // count stops at 999 with the rest written to the error log.
+    void maximo() {
+        QFETCH(QByteArray, arquivo);
+        QFETCH(int, tarefas);
+        Cenario c;
+        if (arquivo != "<ausente>")
+            c.unidade.gravarBytes("ELOVIA3/ESCOLA/TAREFAS.INI", arquivo);
+        const QByteArray antes = c.unidade.bytesDe("ELOVIA3/ESCOLA/TAREFAS.INI");
+        c.publicar("ultimo.exe", "ultimo");
+        if (tarefas > 0)
+            GravarIni(QStringLiteral("ARQUIVO_%1").arg(tarefas), "ARQUIVO", "ULTIMO.EXE", c.tarefas);
+
+        c.executar();
+
+        if (tarefas == 0) {
+            QCOMPARE(c.unidade.bytesDe("ELOVIA3/ESCOLA/TAREFAS.INI"), antes);
+            QVERIFY(c.servidor.pedidos().isEmpty());
+            QVERIFY(c.acompanhamento.arquivos.isEmpty());
+            return;
+        }
+        QCOMPARE(c.servidor.pedidos(), QStringList({"/ultimo.exe", "/ultimo.exe.sig"}));
+        QCOMPARE(c.instalado("ULTIMO.EXE"), "ultimo");
+        QCOMPARE(c.tarefa(tarefas), "ultimo.exe -- ok");
+        QCOMPARE(c.tarefa(tarefas - 1), "-- nao");
+        QCOMPARE(c.tarefa(tarefas + 1), "");
+        QCOMPARE(c.acompanhamento.arquivos.size(), tarefas);
+        QVERIFY(c.maximo().startsWith("0  FEITO EM:"));
+        QCOMPARE(c.log().contains("100000 tarefas listadas"), tarefas == 999);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstTarefasRemotas)
+#include "tst_tarefas_remotas.moc"
