@@ -4,6 +4,7 @@
 #include "startup/instalacao.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <optional>
@@ -35,6 +36,16 @@ struct Estado {
     QString CodigoSaida;
     int ModoInclusao = 0;
     std::array<QString, 8> DiasSemana;
+
+    // What a caller hands to the archive builder before it shows the form "Compac": the patterns
+    // of its list `List1` and the archive's path and base name without ".ZIP" of its box
+    // `txtArqCompactado`. `ModoTransporte` = 1 makes the archive a transport package; any other
+    // value a backup.
+    struct EntradaCompac {
+        QStringList List1;
+        QString txtArqCompactado;
+    };
+    EntradaCompac Compac;
 
     std::optional<BancoDados> BancoOperacoes;
     Registros TabelaOperadores;
