@@ -103,32 +103,35 @@ void Config2::ordenarColuna1() { grade_.ordenar(ColunaNumero); }
 
 void Config2::gravarESair() {
     ordenarColuna1();
-    {
+    try {
         Ampulheta ampulheta(plataforma_);
-        if (!regravarTabela())
-            return;
+        regravarTabela();
         passo([&] { arquivos::criarPasta(PastaConversor); });
         passo([&] { recarregarParametros(); });
         marcarPastaBackup();
+    } catch (const Erro& e) {
+        avisar(QStringLiteral("Não foi possível gravar a configuração (%1 - %2). Nada foi alterado.")
+                   .arg(e.numero())
+                   .arg(e.descricao()));
+        return;
     }
     fechada_ = true;
     if (aoFechar_)
         aoFechar_();
 }
 
-bool Config2::regravarTabela() {
+void Config2::regravarTabela() {
     for (int linha : {parametros::PastaMonitor, parametros::ArquivoMonitor, parametros::PastaConversorPdf})
         if (texto::aparar(grade_.texto(linha, ColunaValor)).isEmpty())
             grade_.definirTexto(linha, ColunaValor, parametros::valorNaFalta(linha));
+    if (!estado_.BancoOperacoes)
+        throw Erro(erros::ObjetoNaoDefinido, QStringLiteral("O banco de dados de operações não está aberto."));
+    BancoDados& banco = *estado_.BancoOperacoes;
+    const DefinicaoCampo campo = banco.tabela(TabelaParametros).campos.at(0);
+    for (int linha = 1; linha <= grade_.linhas(); ++linha)
+        if (campo.tamanho > 0 && grade_.texto(linha, ColunaValor).size() > campo.tamanho)
+            throw textoLongoDemais(linha, campo.tamanho);
     try {
-        if (!estado_.BancoOperacoes)
-            throw Erro(erros::ObjetoNaoDefinido, QStringLiteral("O banco de dados de operações não está aberto."));
-        BancoDados& banco = *estado_.BancoOperacoes;
-        const DefinicaoCampo campo = banco.tabela(TabelaParametros).campos.at(0);
-        for (int linha = 1; linha <= grade_.linhas(); ++linha)
-            if (campo.tamanho > 0 && grade_.texto(linha, ColunaValor).size() > campo.tamanho)
-                throw textoLongoDemais(linha, campo.tamanho);
-
         Transacao transacao(banco);
         Registros& tabela = estado_.TabelaConfiguracao;
         irAoPrimeiro(tabela);
@@ -140,16 +143,12 @@ bool Config2::regravarTabela() {
             tabela.atualizar();
         }
         transacao.confirmar();
-    } catch (const Erro& e) {
-        // Undone or never begun: the record set's rows are those of the table again.
+    } catch (const Erro&) {
+        // Undone: the record set's rows are those of the table again.
         passo([&] { reabrirTabela(); });
-        avisar(QStringLiteral("Não foi possível gravar a configuração (%1 - %2). Nada foi alterado.")
-                   .arg(e.numero())
-                   .arg(e.descricao()));
-        return false;
+        throw;
     }
     passo([&] { reabrirTabela(); });
-    return true;
 }
 
 void Config2::recarregarParametros() {

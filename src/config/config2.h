@@ -52,8 +52,9 @@ public:
 
 private:
     void carregarValores();
-    // Delete and add back the 135 records in one transaction; false after a message when refused.
-    bool regravarTabela();
+    // Deletes and adds back the 135 records in one transaction; raises Erro when refused, with the
+    // table as it was.
+    void regravarTabela();
     void reabrirTabela();
     void recarregarParametros();
     void marcarPastaBackup();
