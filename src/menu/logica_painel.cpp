@@ -102,10 +102,11 @@ void LogicaPainel::sairPeloMouse() {
 }
 
 void LogicaPainel::sairOferecendoBackup() {
-    // The backup form is not part of the program yet: whatever the answer, the program ends.
-    if (computadorDeBackup())
+    // Whatever the answer, and after the backup form too, the program ends.
+    if (computadorDeBackup() &&
         plataforma_.mensagem(QStringLiteral("Deseja fazer o Backup agora ?"), Titulo, Icone::Exclamacao,
-                             Botoes::SimNao, Resposta::Nao);
+                             Botoes::SimNao, Resposta::Nao) == Resposta::Sim)
+        plataforma_.mostrarModal(QStringLiteral("FRMBACKP"));
     plataforma_.encerrar();
 }
 

@@ -128,7 +128,7 @@ private slots:
 
         QTest::newRow("micro de backup, com brancos e minúsculas, Não")
             << Via::Teclado << "CAIXA01" << "  caixa01 " << "N" << Resposta::Nao << true;
-        QTest::newRow("micro de backup, Sim também encerra")
+        QTest::newRow("micro de backup, Sim mostra FRMBACKP e encerra")
             << Via::Teclado << "CAIXA01" << "CAIXA01" << "N" << Resposta::Sim << true;
         QTest::newRow("nome do micro em minúsculas") << Via::Teclado << "caixa01" << "CAIXA01" << "" << Resposta::Nao
                                                      << true;
@@ -167,7 +167,8 @@ private slots:
                                  via == Via::Teclado ? logica.focoBotao(sair) : logica.cliqueLegenda(sair));
 
         QVERIFY(plataforma.encerrado);
-        QVERIFY(plataforma.modais.isEmpty());
+        const bool backup = pergunta && resposta == Resposta::Sim;
+        QCOMPARE(plataforma.modais, backup ? QStringList{"FRMBACKP"} : QStringList());
         QCOMPARE(plataforma.mensagens.size(), std::size_t(pergunta ? 1 : 0));
         if (pergunta) {
             const teste::MensagemMostrada& m = plataforma.mensagens.front();
