@@ -1,6 +1,8 @@
 // The program: the real platform, the forms it can show, and the start-up that runs them.
 #include "access/conversao_codigos.h"
 #include "access/janela_acesso.h"
+#include "backup/janela_compac.h"
+#include "backup/janela_frmbackp.h"
 #include "config/janela_config.h"
 #include "config/janela_config2.h"
 #include "menu/janela_painel.h"
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
     plataforma.registrarFormulario(QStringLiteral("CONFIG2"), [&] { mostrarConfig2(estado, plataforma); });
     plataforma.registrarFormulario(QStringLiteral("ACESSO"), [&] { mostrarAcesso(estado, plataforma); });
     plataforma.registrarFormulario(QStringLiteral("Gerente"), [&] { mostrarGerente(estado, plataforma); });
+    plataforma.registrarFormulario(QStringLiteral("FRMBACKP"), [&] { backup::mostrarFrmBackp(estado, plataforma); });
+    plataforma.registrarFormulario(QStringLiteral("Compac"), [&] { backup::mostrarCompac(estado, plataforma); });
 
     Inicio inicio(estado, plataforma);
     // Codes kept in the old reversible form become hashes at the first start that sees them.
