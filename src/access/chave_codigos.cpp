@@ -2,6 +2,7 @@
 
 #include "data/banco_dados.h"
 #include "platform/erro.h"
+#include "platform/numeros.h"
 
 #include <sodium.h>
 
@@ -13,6 +14,9 @@ const QString Tabela = QStringLiteral("SEGURANCA");
 const QString CampoSal = QStringLiteral("SAL");
 const QString CampoPassagens = QStringLiteral("PASSAGENS");
 const QString CampoMemoria = QStringLiteral("MEMORIA_KIB");
+// Far above the cost the installation writes (2 passes, 64 MiB), far below one that would hang.
+constexpr int PassagensMaximas = 64;
+constexpr int MemoriaMaximaKiB = 4 * 1024 * 1024;
 
 DefinicaoTabela definicao() {
     return {Tabela, false,
@@ -42,12 +46,16 @@ std::optional<ChaveCodigos> ChaveCodigos::ler(BancoDados& operacoes) {
     if (linha.eof())
         return std::nullopt;
     const QByteArray sal = resumo::deBase64(linha.campo(CampoSal).texto());
-    const resumo::Custo custo{static_cast<unsigned long long>(linha.campo(CampoPassagens).numero()),
-                              static_cast<unsigned long long>(linha.campo(CampoMemoria).numero())};
-    // The derivation reads exactly crypto_pwhash_SALTBYTES of salt, whatever the stored length.
-    if (sal.size() != crypto_pwhash_SALTBYTES || custo.passagens == 0 || custo.memoriaKiB == 0)
+    const int passagens = inteiroLimitado(linha.campo(CampoPassagens).numero());
+    const int memoriaKiB = inteiroLimitado(linha.campo(CampoMemoria).numero());
+    // The derivation reads exactly crypto_pwhash_SALTBYTES of salt, whatever the stored length; a
+    // cost outside what a workstation can pay would hang every login.
+    if (sal.size() != crypto_pwhash_SALTBYTES || passagens < int(crypto_pwhash_OPSLIMIT_MIN) ||
+        passagens > PassagensMaximas || memoriaKiB < int(crypto_pwhash_MEMLIMIT_MIN / 1024) ||
+        memoriaKiB > MemoriaMaximaKiB)
         throw Erro(erros::TiposIncompativeis, QStringLiteral("Chave de códigos inválida em SEGURANCA"));
-    return ChaveCodigos(sal, custo);
+    return ChaveCodigos(sal, resumo::Custo{static_cast<unsigned long long>(passagens),
+                                           static_cast<unsigned long long>(memoriaKiB)});
 }
 
 ChaveCodigos ChaveCodigos::lerOuCriar(BancoDados& operacoes) {

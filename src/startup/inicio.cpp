@@ -74,14 +74,11 @@ bool testar(Teste&& t, bool seFalhar) {
 Inicio::Inicio(Estado& estado, Plataforma& plataforma) : estado_(estado), plataforma_(plataforma) {}
 
 void Inicio::executar() {
-    std::optional<Ampulheta> ampulheta(std::in_place, plataforma_);
-    std::optional<LimiteEsperaBloqueios> limite(std::in_place, EsperaPorBloqueios);
+    ampulheta_.emplace(plataforma_);
+    limiteEspera_.emplace(EsperaPorBloqueios);
     for (int numero = 1; numero <= 20 && !fim_; ++numero) {
-        if (numero == 20) {
-            // The menu waits for locks as any window does.
-            limite.reset();
-            ampulheta.reset();
-        }
+        if (numero == 20)
+            liberarEspera();
         try {
             executarPasso(numero);
         } catch (const Erro& e) {
@@ -94,6 +91,12 @@ void Inicio::executar() {
             for (auto& conversao : aposAbrirOperacoes)
                 passo(conversao);
     }
+    liberarEspera();
+}
+
+void Inicio::liberarEspera() {
+    limiteEspera_.reset();
+    ampulheta_.reset();
 }
 
 void Inicio::restaurarERepetir(int numero) {
@@ -225,6 +228,7 @@ void Inicio::configuracaoPresente() {
     if (testar([&] { return arquivos::existe(inicio); }, false))
         return;
     plataforma_.mensagem(AvisoSemConfiguracao, TituloCorvana, Icone::Nenhum);
+    liberarEspera();
     plataforma_.mostrarModal(QStringLiteral("CONFIG"));
     fim_ = true;
 }
@@ -251,6 +255,7 @@ void Inicio::registroDaEscola() {
     empresa_ = Registros();
     bancoEscola_.reset();
     plataforma_.mensagem(AvisoSemEmpresa, TituloCorvana, Icone::Nenhum);
+    liberarEspera();
     plataforma_.mostrarModal(QStringLiteral("CONFIG"));
     fim_ = true;
 }

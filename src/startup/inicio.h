@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/banco_dados.h"
+#include "platform/plataforma.h"
 
 #include <QString>
 #include <functional>
@@ -46,11 +47,16 @@ private:
     void atualizacaoID();
     void parametrosAvancados();
     void modoDeCores();
+    // Forms shown by the start-up (the menu, the school configuration) wait for locks as any window
+    // does and show the ordinary cursor.
+    void liberarEspera();
 
     Estado& estado_;
     Plataforma& plataforma_;
     std::optional<BancoDados> bancoEscola_;
     Registros empresa_;
+    std::optional<Ampulheta> ampulheta_;
+    std::optional<LimiteEsperaBloqueios> limiteEspera_;
     bool fim_ = false;
 };
 

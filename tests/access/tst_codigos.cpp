@@ -94,6 +94,22 @@ private slots:
         }
     }
 
+    // A stored cost is outside input: a negative, fractional, huge or non-numeric one is refused
+    // before it reaches the derivation.
+    void custoForaDosLimitesRecusado() {
+        teste::InstalacaoAcesso instalacao;
+        ChaveCodigos::lerOuCriar(instalacao.banco());
+        const QList<std::pair<QString, QString>> custos = {
+            {"-1", "8"}, {"0", "8"}, {"1e30", "8"}, {"65", "8"}, {"2", "-8"}, {"2", "1e30"}, {"2", "4194305"}, {"2", "abc"}};
+        for (const auto& [passagens, memoria] : custos) {
+            instalacao.banco().executar(QStringLiteral("UPDATE SEGURANCA SET PASSAGENS = ?, MEMORIA_KIB = ?"),
+                                        {Valor(passagens), Valor(memoria)});
+            QVERIFY_THROWS_EXCEPTION(Erro, ChaveCodigos::ler(instalacao.banco()));
+        }
+        instalacao.banco().executar(QStringLiteral("UPDATE SEGURANCA SET PASSAGENS = 2, MEMORIA_KIB = 8"));
+        QVERIFY(ChaveCodigos::ler(instalacao.banco()).has_value());
+    }
+
     void qualquerTextoDigitado() {
         const QByteArray sal = resumo::salAleatorio();
         const resumo::Custo custo = resumo::custoPadrao();

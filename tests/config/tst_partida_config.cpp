@@ -51,11 +51,13 @@ struct Partida {
     PlataformaTeste plataforma;
     Estado estado;
     int mensagensAntesDoConfig = -1;
+    QStringList cursoresNoConfig;  // the form must not open under the start-up's hourglass
 
     explicit Partida(const std::function<void(Config&)>& config = {}) {
         plataforma.programa = QStringLiteral("C:\\ELOVIA3");
         plataforma.formularios[QStringLiteral("CONFIG")] = [this, config] {
             mensagensAntesDoConfig = int(plataforma.mensagens.size());
+            cursoresNoConfig = plataforma.cursores;
             Config c(estado, plataforma, Config::Abertura::Partida);
             c.ativar();
             if (config)
@@ -83,6 +85,7 @@ private Q_SLOTS:
         });
         QCOMPARE(primeira.plataforma.modais, QStringList{QStringLiteral("CONFIG")});
         QCOMPARE(primeira.mensagensAntesDoConfig, 1);
+        QCOMPARE(primeira.cursoresNoConfig, (QStringList{"espera", "normal"}));
         QCOMPARE(primeira.plataforma.mensagens.size(), size_t(1));
         QCOMPARE(primeira.plataforma.mensagens[0].texto, QStringLiteral("ATENÇÃO, PRECISO DA CONFIGURAÇÃO DA ESCOLA."));
         QCOMPARE(primeira.plataforma.mensagens[0].titulo, QStringLiteral("CORVANA"));
@@ -108,6 +111,7 @@ private Q_SLOTS:
         });
         QCOMPARE(primeira.plataforma.modais, QStringList{QStringLiteral("CONFIG")});
         QCOMPARE(primeira.mensagensAntesDoConfig, 1);
+        QCOMPARE(primeira.cursoresNoConfig, (QStringList{"espera", "normal"}));
         QVERIFY(primeira.plataforma.mensagens[0].texto.startsWith(
             QStringLiteral("ATENÇÃO, PRECISO DA CONFIGURAÇÃO DA ESCOLA OU ACIONE O INSTALADOR")));
 
