@@ -27,6 +27,7 @@ class PlataformaMuda : public Plataforma {
 public:
     Resposta mensagem(const QString&, const QString&, Icone, Botoes, Resposta) override { return Resposta::Ok; }
     QString entrada(const QString&, const QString&, const QString&) override { return {}; }
+    QString entradaSenha(const QString&, const QString&) override { return {}; }
     void mostrarModal(const QString&) override {}
     bool iniciarProcesso(const QString&, const QString&, const QString&) override { return false; }
     bool abrirEndereco(const QString&) override { return false; }

@@ -1,7 +1,9 @@
 #include "menu/janela_painel.h"
 
+#include "menu/janela_progresso_tarefas.h"
 #include "menu/logica_painel.h"
 #include "platform/twips.h"
+#include "updates/baixador_qt.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -102,10 +104,12 @@ QLabel* figura(QWidget* pai, const QString& nome, const QRect& onde, const QStri
 }
 
 // The hot spots are invisible areas over the picture; they paint nothing.
-void pontoSensivel(QWidget* pai, const QString& nome, const QRect& onde) {
+QWidget* pontoSensivel(QDialog* pai, const QString& nome, const QRect& onde) {
     auto* ponto = new QWidget(pai);
     ponto->setObjectName(nome);
     ponto->setGeometry(onde);
+    ponto->installEventFilter(pai);
+    return ponto;
 }
 
 }  // namespace
@@ -138,7 +142,18 @@ JanelaPainel::JanelaPainel(LogicaPainel& logica, QWidget* pai)
     relogio->start();
 
     logica_.acompanharManutencao([this] { atualizar(); });
+    progresso_ = new JanelaProgressoTarefas(this);
+    logica_.acompanharTarefas(progresso_);
     atualizar();
+}
+
+JanelaPainel::~JanelaPainel() { logica_.acompanharTarefas(nullptr); }
+
+// The first showing is the first activation; the later ones follow the forms the menu shows.
+void JanelaPainel::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    if (!std::exchange(ativada_, true))
+        depois([this] { logica_.ativar(); });
 }
 
 void JanelaPainel::criarControles() {
@@ -210,17 +225,21 @@ void JanelaPainel::criarControles() {
     pintarFundo(manutencao_, amarelo);
     manutencao_->hide();
 
-    auto* senhaMaster = new QLineEdit(QStringLiteral("Digite a senha master"), this);
-    senhaMaster->setObjectName(QStringLiteral("Text1"));
-    senhaMaster->setGeometry(lugar(4185, 90, 1635, 240));
-    senhaMaster->setFrame(false);
-    pintarFundo(senhaMaster, QColor(0, 192, 192));
-    senhaMaster->hide();
+    // What is typed stays hidden; the prompt shows while the box is empty.
+    senhaMaster_ = new QLineEdit(this);
+    senhaMaster_->setObjectName(QStringLiteral("Text1"));
+    senhaMaster_->setPlaceholderText(QStringLiteral("Digite a senha master"));
+    senhaMaster_->setEchoMode(QLineEdit::Password);
+    senhaMaster_->setGeometry(lugar(4185, 90, 1635, 240));
+    senhaMaster_->setFrame(false);
+    pintarFundo(senhaMaster_, QColor(0, 192, 192));
+    senhaMaster_->installEventFilter(this);
+    senhaMaster_->hide();
 
-    pontoSensivel(this, QStringLiteral("Image2"), lugar(3660, 90, 360, 240));
-    pontoSensivel(this, QStringLiteral("Image4"), lugar(615, 75, 165, 150));
-    pontoSensivel(this, QStringLiteral("Image5"), lugar(0, 0, 165, 195));
-    pontoSensivel(this, QStringLiteral("Image3"), lugar(9420, 0, 135, 195));
+    pontoCores_ = pontoSensivel(this, QStringLiteral("Image2"), lugar(3660, 90, 360, 240));
+    pontoConfiguracao_ = pontoSensivel(this, QStringLiteral("Image4"), lugar(615, 75, 165, 150));
+    pontoSenhaMaster_ = pontoSensivel(this, QStringLiteral("Image5"), lugar(0, 0, 165, 195));
+    pontoBanner_ = pontoSensivel(this, QStringLiteral("Image3"), lugar(9420, 0, 135, 195));
 
     auto* remotos = new QListWidget(this);
     remotos->setObjectName(QStringLiteral("lstRemote"));
@@ -256,6 +275,10 @@ void JanelaPainel::atualizar() {
     relogio_->setText(logica_.textoRelogio());
     banner_->setText(logica_.textoBanner());
     manutencao_->setVisible(logica_.manutencaoVisivel());
+    for (const EntradaMenu& entrada : tabelaModulos())
+        if (entrada.acao == AcaoMenu::Sair)
+            legendas_[entrada.indice]->setVisible(logica_.legendaSairVisivel());
+    senhaMaster_->setVisible(logica_.senhaMasterVisivel());
 }
 
 void JanelaPainel::depois(std::function<void()> tratador) {
@@ -274,7 +297,52 @@ bool JanelaPainel::eventFilter(QObject* objeto, QEvent* evento) {
     }
     if (objeto == focoInicial_)
         return tratarLetra(evento);
-    return QDialog::eventFilter(objeto, evento);
+    if (objeto == senhaMaster_)
+        return tratarSenhaMaster(evento);
+    return tratarPontoSensivel(objeto, evento) || QDialog::eventFilter(objeto, evento);
+}
+
+bool JanelaPainel::tratarPontoSensivel(QObject* objeto, QEvent* evento) {
+    const QEvent::Type tipo = evento->type();
+    if (objeto == pontoBanner_ && (tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseButtonRelease)) {
+        tipo == QEvent::MouseButtonPress ? logica_.pressionarBanner() : logica_.soltarBanner();
+        atualizar();
+        return true;
+    }
+    if (tipo != QEvent::MouseButtonDblClick)
+        return false;
+    if (objeto == pontoSenhaMaster_) {
+        logica_.duploCliqueSenhaMaster();
+        atualizar();
+        senhaMaster_->setFocus(Qt::MouseFocusReason);
+        return true;
+    }
+    if (objeto == pontoCores_) {
+        depois([this] { logica_.duploCliqueCores(); });
+        return true;
+    }
+    if (objeto == pontoConfiguracao_) {
+        depois([this] { logica_.duploCliqueConfiguracao(); });
+        return true;
+    }
+    return false;
+}
+
+bool JanelaPainel::tratarSenhaMaster(QEvent* evento) {
+    if (evento->type() == QEvent::FocusIn) {
+        QTimer::singleShot(0, senhaMaster_, &QLineEdit::selectAll);
+        return false;
+    }
+    if (evento->type() != QEvent::FocusOut)
+        return false;
+    // Another window taking the keyboard (a message box, another program) is no leaving of the box.
+    const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+    if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason || !senhaMaster_->isVisible())
+        return false;
+    const QString digitado = senhaMaster_->text();
+    senhaMaster_->clear();
+    depois([this, digitado] { logica_.senhaMasterDigitada(digitado); });
+    return false;
 }
 
 bool JanelaPainel::tratarBotao(int indice, QEvent* evento) {
@@ -356,7 +424,8 @@ void JanelaPainel::keyPressEvent(QKeyEvent* evento) {
 }
 
 void mostrarPainel(Estado& estado, Plataforma& plataforma) {
-    LogicaPainel logica(estado, plataforma);
+    BaixadorQt baixador;
+    LogicaPainel logica(estado, plataforma, baixador);
     logica.carregar();
     JanelaPainel janela(logica);
     janela.exec();

@@ -7,10 +7,12 @@
 #include <functional>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace painel {
 
+class JanelaProgressoTarefas;
 class LogicaPainel;
 class Plataforma;
 struct Estado;
@@ -22,12 +24,14 @@ class JanelaPainel : public QDialog {
     Q_OBJECT
 public:
     explicit JanelaPainel(LogicaPainel& logica, QWidget* pai = nullptr);
+    ~JanelaPainel() override;
 
     void atualizar();
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
 
 private:
     void criarControles();
@@ -38,6 +42,8 @@ private:
     bool tratarLegenda(QLabel* legenda, int indice, QEvent* evento);
     bool tratarLetra(QEvent* evento);
     void teclaDeAcesso(int indice);
+    bool tratarPontoSensivel(QObject* objeto, QEvent* evento);
+    bool tratarSenhaMaster(QEvent* evento);
 
     LogicaPainel& logica_;
     std::array<QLabel*, QuantidadeEntradas> legendas_{};
@@ -48,7 +54,14 @@ private:
     QLabel* relogio_ = nullptr;
     QLabel* banner_ = nullptr;
     QLabel* manutencao_ = nullptr;
+    QLineEdit* senhaMaster_ = nullptr;
+    QWidget* pontoSenhaMaster_ = nullptr;  // Image5
+    QWidget* pontoBanner_ = nullptr;       // Image3
+    QWidget* pontoCores_ = nullptr;        // Image2
+    QWidget* pontoConfiguracao_ = nullptr;  // Image4
+    JanelaProgressoTarefas* progresso_ = nullptr;
     bool duploClique_ = false;
+    bool ativada_ = false;
 };
 
 // Shows the main menu modally; returns when it closes, unless one of its handlers ends the program.

@@ -1,9 +1,16 @@
 #include "menu/logica_painel.h"
 
+#include "access/chave_codigos.h"
+#include "access/senha_master.h"
+#include "platform/arquivos.h"
 #include "platform/datas.h"
+#include "platform/numeros.h"
 #include "platform/plataforma.h"
+#include "platform/registro_fixo.h"
 #include "platform/texto.h"
 #include "startup/estado.h"
+#include "startup/passos.h"
+#include "updates/tarefas_remotas.h"
 
 #include <QScopeGuard>
 #include <QUrl>
@@ -15,11 +22,20 @@ namespace {
 const QString Titulo = QStringLiteral("Corvana Sistemas");
 constexpr int ParametroComputadorBackup = 1;
 constexpr int ParametroBackupAutomatico = 84;
+// The outside monitor program's settings: both sources and the target are fixed on drive C:,
+// whatever the installation's base path.
+const QString PastaInstalacaoLocal = QStringLiteral("C:\\ELOVIA3\\");
+const QString ConfiguracaoMonitor = QStringLiteral("ACBrMonitor.INI");
+const QString DestinoMonitor = QStringLiteral("C:\\ACBrMonitorPLUS\\ACBrMonitor.INI");
+
+bool senhaMasterCadastrada(const Estado& estado) {
+    return !texto::aparar(registro_fixo::ler(estado.caminhoSenhaMaster(), local::LarguraSenhaMaster)).isEmpty();
+}
 
 }  // namespace
 
-LogicaPainel::LogicaPainel(Estado& estado, Plataforma& plataforma)
-    : estado_(estado), plataforma_(plataforma), banner_(estado.Instalacao.bannerInicial) {
+LogicaPainel::LogicaPainel(Estado& estado, Plataforma& plataforma, Baixador& baixador)
+    : estado_(estado), plataforma_(plataforma), baixador_(baixador), banner_(estado.Instalacao.bannerInicial) {
     for (const EntradaMenu& entrada : tabelaModulos())
         coresLegendas_[entrada.indice] = entrada.cor;
 }
@@ -36,6 +52,29 @@ void LogicaPainel::acompanharManutencao(std::function<void()> repintar) {
 void LogicaPainel::carregar() {
     if (plataforma_.outraCopiaEmExecucao())
         plataforma_.encerrar();
+}
+
+void LogicaPainel::ativar() {
+    // The banner is only ever shown here; the service codes at the login hide it.
+    passo([&] {
+        if (valorNumerico(texto::aparar(registro_fixo::ler(local::Servico, local::LarguraServico))) > 1)
+            manutencao_ = true;
+    });
+    passo([&] { copiarConfiguracaoMonitor(); });
+    // Once hidden the caption stays hidden; the exit keeps its access key.
+    passo([&] {
+        if (!arquivos::existe(estado_.PastaPrograma + QStringLiteral("\\NORMAL.TXT")))
+            legendaSair_ = false;
+    });
+    passo([&] { TarefasRemotas(estado_, plataforma_, baixador_, acompanhamento_).CHECAR_TAREFAS(); });
+}
+
+void LogicaPainel::copiarConfiguracaoMonitor() {
+    const bool emCasa = teste([&] { return arquivos::existe(estado_.CaminhoBase + QStringLiteral("ELOVIA3\\EM_CASA_ELOVIA.TXT")); });
+    const QString origem = emCasa ? PastaInstalacaoLocal + ConfiguracaoMonitor
+                                  : PastaInstalacaoLocal + pastaDaEscola(estado_.ConfigInicio[14]) +
+                                        QStringLiteral("\\E3BASICO\\") + ConfiguracaoMonitor;
+    arquivos::copiar(origem, DestinoMonitor);
 }
 
 void LogicaPainel::escolher(int indice, const std::function<void(const EntradaMenu&)>& acao) {
@@ -87,6 +126,61 @@ void LogicaPainel::escolherModulo(const EntradaMenu& entrada) {
     estado_.ProgramaEscolhido = estado_.Instalacao.*entrada.executavel;
     estado_.NumeroPrograma = entrada.posicao;
     plataforma_.mostrarModal(QStringLiteral("ACESSO"));
+    ativar();
+}
+
+void LogicaPainel::duploCliqueSenhaMaster() { senhaMasterVisivel_ = true; }
+
+void LogicaPainel::senhaMasterDigitada(const QString& digitado) {
+    senhaMasterVisivel_ = false;
+    // Blanks alone are no password: they would wipe the stored one.
+    if (texto::aparar(digitado).isEmpty())
+        return;
+    if (!passo([&] { gravarSenhaMaster(digitado); }))
+        plataforma_.mensagem(QStringLiteral("Não foi possível gravar a senha master."), Titulo, Icone::Critico);
+}
+
+// Whoever passes by the menu must not replace a master password they do not know.
+void LogicaPainel::gravarSenhaMaster(const QString& nova) {
+    if (!estado_.BancoOperacoes)
+        throw Erro(erros::ObjetoNaoDefinido, QStringLiteral("Banco de operações fechado"));
+    const ChaveCodigos chave = ChaveCodigos::lerOuCriar(*estado_.BancoOperacoes);
+    const QString caminho = estado_.caminhoSenhaMaster();
+    if (senhaMasterCadastrada(estado_)) {
+        const QString atual = plataforma_.entradaSenha(QStringLiteral("Digite a senha master atual:"), Titulo);
+        if (!senha_master::confere(caminho, atual, &chave)) {
+            plataforma_.mensagem(QStringLiteral("Senha master atual incorreta. A nova senha não foi gravada."), Titulo,
+                                 Icone::Exclamacao);
+            return;
+        }
+    }
+    senha_master::gravar(caminho, nova, chave);
+}
+
+// The banner tells whether a master password is set, never the password or its hash.
+void LogicaPainel::pressionarBanner() {
+    passo([&] {
+        banner_ = senhaMasterCadastrada(estado_) ? QStringLiteral("Senha master cadastrada")
+                                                 : QStringLiteral("Senha master não cadastrada");
+    });
+}
+
+void LogicaPainel::soltarBanner() { banner_ = estado_.Instalacao.bannerFixo; }
+
+void LogicaPainel::duploCliqueCores() {
+    // A file that cannot be opened asks nothing.
+    if (!passo([] { registro_fixo::ler(local::Video, local::LarguraVideo); }))
+        return;
+    const Resposta resposta = plataforma_.mensagem(QStringLiteral("SEU COMPUTADOR POSSUI NO MÍNIMO 256 CORES? "), Titulo,
+                                                   Icone::Nenhum, Botoes::SimNao, Resposta::Nao);
+    const int modo = resposta == Resposta::Sim ? 2 : 1;
+    if (passo([&] { registro_fixo::gravar(local::Video, local::LarguraVideo, QString::number(modo)); }))
+        estado_.ModoCores = modo;
+}
+
+void LogicaPainel::duploCliqueConfiguracao() {
+    plataforma_.mostrarModal(QStringLiteral("CONFIG"));
+    ativar();
 }
 
 bool LogicaPainel::computadorDeBackup() const {

@@ -9,15 +9,19 @@
 
 namespace painel {
 
+class AcompanhamentoTarefas;
+class Baixador;
 class Plataforma;
 struct Estado;
 
 // The main menu PAINEL without its widgets: module choice by keyboard and mouse, the exit with its
-// backup prompt, the download entry, the help text under the mouse and the clock. The window
-// forwards its events here and repaints from the getters after each one.
+// backup prompt, the download entry, the help text under the mouse, the clock, the hot spots on its
+// picture and the steps run each time it becomes active. The window forwards its events here and
+// repaints from the getters after each one.
 class LogicaPainel {
 public:
-    LogicaPainel(Estado& estado, Plataforma& plataforma);
+    // The remote tasks of the activation fetch their files through `baixador`.
+    LogicaPainel(Estado& estado, Plataforma& plataforma, Baixador& baixador);
     ~LogicaPainel();
     LogicaPainel(const LogicaPainel&) = delete;
     LogicaPainel& operator=(const LogicaPainel&) = delete;
@@ -26,8 +30,15 @@ public:
     // banner through the shared state; `repintar` makes the window show the change at once.
     void acompanharManutencao(std::function<void()> repintar);
 
+    // The remote tasks of the activation show their progress here while it is set.
+    void acompanharTarefas(AcompanhamentoTarefas* acompanhamento) { acompanhamento_ = acompanhamento; }
+
     // Loading the window: a second copy of the program ends here.
     void carregar();
+    // The menu became the active window: when first shown, and again whenever a form it showed
+    // has closed. Maintenance banner, settings copy for the monitor program, exit caption, remote
+    // tasks; each step that fails is skipped.
+    void ativar();
     // `Command1`(indice) gained the focus, or its access key was pressed while it had it: the
     // choice by keyboard.
     void focoBotao(int indice);
@@ -38,6 +49,20 @@ public:
     // One tick of the one-second timer.
     void tique();
 
+    // Double click on the hot spot `Image5`: the master password box `Text1` appears.
+    void duploCliqueSenhaMaster();
+    // `Text1` lost the focus holding `digitado`: a new master password, stored once the current
+    // one (when there is one) is confirmed. The box empties and hides in every case.
+    void senhaMasterDigitada(const QString& digitado);
+    // Mouse button pressed and released on the hot spot `Image3`: whether a master password is
+    // set, then the fixed banner text.
+    void pressionarBanner();
+    void soltarBanner();
+    // Double click on the hot spot `Image2`: the colour mode question.
+    void duploCliqueCores();
+    // Double click on the hot spot `Image4`: the school configuration.
+    void duploCliqueConfiguracao();
+
     QColor corLegenda(int indice) const { return coresLegendas_.at(indice); }
     // Shown by both help labels, `Label3` and `Label4`.
     const QString& textoAjuda() const { return ajuda_; }
@@ -47,6 +72,10 @@ public:
     const QString& textoBanner() const { return banner_; }
     // `Label6`, "EM MANUTENÇÃO".
     bool manutencaoVisivel() const { return manutencao_; }
+    // `Text1`.
+    bool senhaMasterVisivel() const { return senhaMasterVisivel_; }
+    // `Label1`(10), "&Sair".
+    bool legendaSairVisivel() const { return legendaSair_; }
 
 private:
     // While one choice runs (its login is on screen), another one is dropped: two access keys
@@ -58,15 +87,21 @@ private:
     void sairPeloMouse();
     void sairOferecendoBackup();
     void baixarArquivo();
+    void copiarConfiguracaoMonitor();
+    void gravarSenhaMaster(const QString& nova);
 
     Estado& estado_;
     Plataforma& plataforma_;
+    Baixador& baixador_;
+    AcompanhamentoTarefas* acompanhamento_ = nullptr;
     std::array<QColor, QuantidadeEntradas> coresLegendas_;
     QString ajuda_;
     QString relogio_;
     QString banner_;
     bool manutencao_ = false;
     bool escolhaEmCurso_ = false;
+    bool senhaMasterVisivel_ = false;
+    bool legendaSair_ = true;
 };
 
 }  // namespace painel

@@ -21,6 +21,8 @@ public:
                               Botoes botoes = Botoes::Ok, Resposta padrao = Resposta::Ok) = 0;
     // An input box; cancelling answers the empty text, as the old input box did.
     virtual QString entrada(const QString& pergunta, const QString& titulo, const QString& padrao) = 0;
+    // An input box that hides what is typed, for a password; cancelling answers the empty text.
+    virtual QString entradaSenha(const QString& pergunta, const QString& titulo) = 0;
     // Shows a form by its name (`ACESSO`, `Gerente`, `CONFIG`, ...) modally and returns when it closes.
     virtual void mostrarModal(const QString& formulario) = 0;
     // Starts `programa` (a logical path) with one argument, directly, never through a shell.

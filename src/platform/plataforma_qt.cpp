@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -86,6 +87,17 @@ QString PlataformaQt::entrada(const QString& pergunta, const QString& titulo, co
     caixa.setWindowTitle(titulo);
     caixa.setLabelText(pergunta);
     caixa.setTextValue(padrao);
+    caixa.setOkButtonText(QStringLiteral("OK"));
+    caixa.setCancelButtonText(QStringLiteral("Cancelar"));
+    return caixa.exec() == QDialog::Accepted ? caixa.textValue() : QString();
+}
+
+QString PlataformaQt::entradaSenha(const QString& pergunta, const QString& titulo) {
+    const SetaSobreCaixa seta;
+    QInputDialog caixa(QApplication::activeWindow());
+    caixa.setWindowTitle(titulo);
+    caixa.setLabelText(pergunta);
+    caixa.setTextEchoMode(QLineEdit::Password);
     caixa.setOkButtonText(QStringLiteral("OK"));
     caixa.setCancelButtonText(QStringLiteral("Cancelar"));
     return caixa.exec() == QDialog::Accepted ? caixa.textValue() : QString();

@@ -18,6 +18,7 @@ public:
     Resposta mensagem(const QString& texto, const QString& titulo, Icone icone, Botoes botoes = Botoes::Ok,
                       Resposta padrao = Resposta::Ok) override;
     QString entrada(const QString& pergunta, const QString& titulo, const QString& padrao) override;
+    QString entradaSenha(const QString& pergunta, const QString& titulo) override;
     // An unregistered form is a programming error: the program stops with qFatal.
     void mostrarModal(const QString& formulario) override;
     // An empty `argumento` starts the program with no argument at all. An unmapped drive in either

@@ -1,10 +1,15 @@
+#include "access/senha_master.h"
+#include "baixador_teste.h"
+#include "escola_teste.h"
 #include "menu/janela_painel.h"
 #include "menu/logica_painel.h"
 #include "plataforma_teste.h"
 #include "startup/estado.h"
+#include "tabela_acesso.h"
 
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -17,9 +22,11 @@ class TstJanelaPainel : public QObject {
     Q_OBJECT
 
     struct Menu {
+        teste::UnidadeTeste unidade;  // the activation's files
+        teste::BaixadorTeste baixador;
         Estado estado;
         PlataformaTeste plataforma;
-        LogicaPainel logica{estado, plataforma};
+        LogicaPainel logica{estado, plataforma, baixador};
         JanelaPainel janela{logica};
         QStringList escolhas;  // "programa/posicao" at each showing of the login
 
@@ -48,6 +55,13 @@ class TstJanelaPainel : public QObject {
             return c;
         }
     };
+
+    // What the mouse sends for a double click.
+    static void duploClique(QWidget* alvo) {
+        QTest::mouseClick(alvo, Qt::LeftButton);
+        QTest::mouseDClick(alvo, Qt::LeftButton);
+        QTest::mouseRelease(alvo, Qt::LeftButton);
+    }
 
 private slots:
     void codigoDeServicoMostraEEscondeAFaixaDeManutencao() {
@@ -183,6 +197,48 @@ private slots:
         QTRY_VERIFY(menu.janela.isActiveWindow());
         QTest::qWait(50);
         QCOMPARE(menu.escolhas, QStringList{"ACADEMICO.EXE/2"});
+    }
+
+    // The first showing runs the activation: the maintenance banner appears, the exit caption
+    // goes without NORMAL.TXT. The hot spots: Image5 opens the masked master password box, whose
+    // text is stored as Tab leaves it for the first button without choosing a module; Image3 shows
+    // whether a password is set while held; Image4 opens the school configuration.
+    void ativacaoEPontosSensiveis() {
+        teste::EscolaTeste escola(teste::tabelaAcesso());
+        escola.estado.PastaPrograma = "C:\\ELOVIA3";
+        escola.estado.Instalacao.bannerFixo = "Texto fixo";
+        escola.unidade.gravarBytes("ELOVIA/SERVICO.DAD", "48 ");
+        teste::BaixadorTeste baixador;
+        LogicaPainel logica(escola.estado, escola.plataforma, baixador);
+        JanelaPainel janela(logica);
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        QTRY_VERIFY(janela.findChild<QLabel*>("Label6")->isVisible());
+        QVERIFY(!janela.findChild<QLabel*>("Label1_10")->isVisible());
+        QVERIFY(janela.findChild<QLabel*>("Label1_9")->isVisible());
+
+        auto* caixa = janela.findChild<QLineEdit*>("Text1");
+        duploClique(janela.findChild<QWidget*>("Image5"));
+        QTRY_VERIFY(caixa->hasFocus());
+        QCOMPARE(caixa->echoMode(), QLineEdit::Password);
+        QCOMPARE(caixa->placeholderText(), "Digite a senha master");
+        QTest::keyClicks(caixa, "nova");
+        QTest::keyClick(caixa, Qt::Key_Tab);
+        QTRY_VERIFY(!caixa->isVisible());
+        QVERIFY(caixa->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), janela.findChild<QWidget*>("Command2"));
+        QVERIFY(senha_master::confere(escola.estado.caminhoSenhaMaster(), "nova", nullptr));
+
+        QWidget* banner = janela.findChild<QWidget*>("Image3");
+        QTest::mousePress(banner, Qt::LeftButton);
+        QCOMPARE(janela.findChild<QLabel*>("Label2")->text(), "Senha master cadastrada");
+        QTest::mouseRelease(banner, Qt::LeftButton);
+        QCOMPARE(janela.findChild<QLabel*>("Label2")->text(), "Texto fixo");
+
+        QVERIFY(escola.plataforma.modais.isEmpty());
+        duploClique(janela.findChild<QWidget*>("Image4"));
+        QTRY_COMPARE(escola.plataforma.modais, QStringList{"CONFIG"});
+        QVERIFY(escola.plataforma.mensagens.empty());
     }
 
     void mouseSobreEClique() {

@@ -1,6 +1,8 @@
+#include "baixador_teste.h"
 #include "menu/logica_painel.h"
 #include "plataforma_teste.h"
 #include "startup/estado.h"
+#include "unidade_teste.h"
 
 #include <QtTest>
 
@@ -40,6 +42,11 @@ Q_DECLARE_METATYPE(painel::Resposta)
 class TstLogicaPainel : public QObject {
     Q_OBJECT
 
+    // A closed login makes the menu run its activation steps: their files are on a drive C: of the
+    // test's own.
+    teste::UnidadeTeste unidade;
+    teste::BaixadorTeste baixador;
+
 private slots:
     void escolhaDeModulo_data() {
         QTest::addColumn<Via>("via");
@@ -75,7 +82,7 @@ private slots:
             programaNoLogin = estado.ProgramaEscolhido;
             posicaoNoLogin = estado.NumeroPrograma;
         };
-        LogicaPainel logica(estado, plataforma);
+        LogicaPainel logica(estado, plataforma, baixador);
 
         if (via == Via::Teclado)
             logica.focoBotao(indice);
@@ -95,7 +102,7 @@ private slots:
     void escolhaAdiantadaNaoAbreOutroLogin() {
         Estado estado = estadoDeTeste();
         PlataformaTeste plataforma;
-        LogicaPainel logica(estado, plataforma);
+        LogicaPainel logica(estado, plataforma, baixador);
         plataforma.formularios["ACESSO"] = [&] {
             if (plataforma.modais.size() > 1)
                 return;
@@ -160,7 +167,7 @@ private slots:
         estado.ParametrosAvancados[84] = Valor(parametro84);
         PlataformaTeste plataforma;
         plataforma.respostas.push_back(resposta);
-        LogicaPainel logica(estado, plataforma);
+        LogicaPainel logica(estado, plataforma, baixador);
 
         const int sair = 10;
         QVERIFY_THROWS_EXCEPTION(ProgramaEncerrado,
@@ -200,7 +207,7 @@ private slots:
         PlataformaTeste plataforma;
         for (const QString& texto : digitado)
             plataforma.entradas.push_back(texto);
-        LogicaPainel logica(estado, plataforma);
+        LogicaPainel logica(estado, plataforma, baixador);
 
         QVERIFY_THROWS_EXCEPTION(ProgramaEncerrado, logica.cliqueLegenda(12));
 
@@ -212,7 +219,7 @@ private slots:
     void movimentoSobreLegenda() {
         Estado estado = estadoDeTeste();
         PlataformaTeste plataforma;
-        LogicaPainel logica(estado, plataforma);
+        LogicaPainel logica(estado, plataforma, baixador);
         const QColor amarelo(255, 255, 0), verde(0, 255, 0), preto(0, 0, 0), branco(255, 255, 255);
         for (int i = 0; i < QuantidadeEntradas; ++i)
             QCOMPARE(logica.corLegenda(i), i == 10 || i == 12 ? verde : amarelo);
@@ -244,7 +251,7 @@ private slots:
         Estado estado = estadoDeTeste();
         PlataformaTeste plataforma;
         plataforma.relogio = agora;
-        LogicaPainel logica(estado, plataforma);
+        LogicaPainel logica(estado, plataforma, baixador);
         QVERIFY(logica.textoRelogio().isEmpty());
         logica.tique();
         QCOMPARE(logica.textoRelogio(), texto);
@@ -253,7 +260,7 @@ private slots:
     void segundaCopiaEncerraAoCarregar() {
         Estado estado = estadoDeTeste();
         PlataformaTeste plataforma;
-        LogicaPainel logica(estado, plataforma);
+        LogicaPainel logica(estado, plataforma, baixador);
         logica.carregar();
         QVERIFY(!plataforma.encerrado);
 

@@ -21,6 +21,15 @@ QString PlataformaTeste::entrada(const QString& pergunta, const QString&, const 
     return r;
 }
 
+QString PlataformaTeste::entradaSenha(const QString& pergunta, const QString&) {
+    perguntasSenha << pergunta;
+    if (senhas.empty())
+        return {};
+    QString r = senhas.front();
+    senhas.pop_front();
+    return r;
+}
+
 void PlataformaTeste::mostrarModal(const QString& formulario) {
     modais << formulario;
     auto it = formularios.find(formulario);

@@ -30,10 +30,12 @@ class PlataformaTeste : public Plataforma {
 public:
     std::deque<Resposta> respostas;
     std::deque<QString> entradas;
+    std::deque<QString> senhas;  // answers of the masked input box
     std::map<QString, std::function<void()>> formularios;  // what mostrarModal runs, by form name
 
     std::vector<MensagemMostrada> mensagens;
     QStringList perguntas;
+    QStringList perguntasSenha;
     QStringList modais;
     std::vector<ProcessoIniciado> processos;
     QStringList enderecos;
@@ -49,6 +51,7 @@ public:
     Resposta mensagem(const QString& texto, const QString& titulo, Icone icone, Botoes botoes,
                       Resposta padrao) override;
     QString entrada(const QString& pergunta, const QString& titulo, const QString& padrao) override;
+    QString entradaSenha(const QString& pergunta, const QString& titulo) override;
     void mostrarModal(const QString& formulario) override;
     bool iniciarProcesso(const QString& programa, const QString& argumento,
                          const QString& pastaTrabalho) override;
