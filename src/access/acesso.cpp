@@ -4,6 +4,7 @@
 #include "access/manutencao.h"
 #include "access/resumo.h"
 #include "access/senha_master.h"
+#include "access/transporte.h"
 #include "platform/caminhos.h"
 #include "platform/plataforma.h"
 #include "platform/texto.h"
@@ -23,6 +24,10 @@ constexpr int LimiteTentativas = 3;
 Acesso::Acesso(Estado& estado, Plataforma& plataforma) : estado_(estado), plataforma_(plataforma) {}
 
 void Acesso::ok(const QString& digitado) {
+    // A press that reaches the form while a package is made would start a second one over the
+    // same files.
+    if (ocupado_)
+        return;
     passo([&] { estado_.CaminhoBase = caminhoBaseAcesso(plataforma_.pastaPrograma()); });
 
     if (texto::aparar(digitado).isEmpty()) {
@@ -35,6 +40,15 @@ void Acesso::ok(const QString& digitado) {
     }
     if (manutencao::ehCodigoLigar(digitado, estado_.Instalacao)) {
         manutencao::ligar(estado_, plataforma_, digitado);
+        return;
+    }
+    if (const auto pacote = transporte::pacotePedido(digitado, estado_.Instalacao)) {
+        transporte::empacotar(*pacote, estado_, plataforma_, [this] {
+            ocupado_ = true;
+            legenda_ = QStringLiteral("AGUARDE...");
+            if (redesenhar)
+                redesenhar();
+        });
         return;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace painel {
@@ -21,6 +22,12 @@ public:
     void sair();
 
     bool fechado() const { return fechado_; }
+    // Label1's caption.
+    const QString& legenda() const { return legenda_; }
+    // While a transport package is made: OK starts nothing and the buttons are disabled.
+    bool ocupado() const { return ocupado_; }
+    // Set by the view: shows `legenda` and `ocupado` at once, before the long work goes on.
+    std::function<void()> redesenhar;
 
 private:
     bool localizarOperador(const QString& digitado, const ChaveCodigos& chave);
@@ -32,6 +39,8 @@ private:
     Estado& estado_;
     Plataforma& plataforma_;
     bool fechado_ = false;
+    bool ocupado_ = false;
+    QString legenda_ = QStringLiteral("Código de Acesso");
 };
 
 }  // namespace painel

@@ -31,8 +31,8 @@ JanelaAcesso::JanelaAcesso(Acesso& logica, QWidget* pai)
     setWindowTitle(QStringLiteral("Corvana Sistemas de Computadores Ltda."));
     setFixedSize(lugar(0, 0, 3900, 1695).size());
 
-    auto* titulo = criar<QLabel>(this, "Label1", lugar(105, 120, 3735, 555));
-    titulo->setText(QStringLiteral("Código de Acesso"));
+    auto* titulo = titulo_ = criar<QLabel>(this, "Label1", lugar(105, 120, 3735, 555));
+    titulo->setText(logica_.legenda());
     titulo->setAlignment(Qt::AlignCenter);
     titulo->setFrameShape(QFrame::Box);
     titulo->setAutoFillBackground(true);
@@ -49,10 +49,10 @@ JanelaAcesso::JanelaAcesso(Acesso& logica, QWidget* pai)
     codigo_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"
                                           "QLineEdit:focus { background-color: rgb(255, 255, 0); }"));
 
-    auto* botaoOk = criar<QPushButton>(this, "Command1", lugar(120, 1260, 1845, 420));
+    auto* botaoOk = botaoOk_ = criar<QPushButton>(this, "Command1", lugar(120, 1260, 1845, 420));
     botaoOk->setText(QStringLiteral("&Ok"));
     botaoOk->setDefault(true);
-    auto* botaoSair = criar<QPushButton>(this, "Command2", lugar(1965, 1260, 1845, 420));
+    auto* botaoSair = botaoSair_ = criar<QPushButton>(this, "Command2", lugar(1965, 1260, 1845, 420));
     botaoSair->setText(QStringLiteral("&Sair"));
 
     auto* lista = criar<QListWidget>(this, "List1", lugar(180, 1740, 3615, 2790));
@@ -64,7 +64,10 @@ JanelaAcesso::JanelaAcesso(Acesso& logica, QWidget* pai)
 
     connect(botaoOk, &QPushButton::clicked, this, &JanelaAcesso::ok);
     connect(botaoSair, &QPushButton::clicked, this, &JanelaAcesso::sair);
+    logica_.redesenhar = [this] { redesenhar(); };
 }
+
+JanelaAcesso::~JanelaAcesso() { logica_.redesenhar = nullptr; }
 
 void JanelaAcesso::reject() {}
 
@@ -76,6 +79,14 @@ void JanelaAcesso::ok() {
 void JanelaAcesso::sair() {
     logica_.sair();
     fecharSeTerminou();
+}
+
+// The caption is painted now, not when the event loop next runs: the work that follows holds it.
+void JanelaAcesso::redesenhar() {
+    titulo_->setText(logica_.legenda());
+    botaoOk_->setEnabled(!logica_.ocupado());
+    botaoSair_->setEnabled(!logica_.ocupado());
+    repaint();
 }
 
 void JanelaAcesso::fecharSeTerminou() {

@@ -2,7 +2,9 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace painel {
 
@@ -15,6 +17,7 @@ class JanelaAcesso : public QDialog {
     Q_OBJECT
 public:
     explicit JanelaAcesso(Acesso& logica, QWidget* pai = nullptr);
+    ~JanelaAcesso() override;
 
     // Escape and the window manager's close do nothing: the form has no cancel button and no
     // close box; only the logic closes it.
@@ -24,9 +27,13 @@ private:
     void ok();
     void sair();
     void fecharSeTerminou();
+    void redesenhar();
 
     Acesso& logica_;
+    QLabel* titulo_ = nullptr;
     QLineEdit* codigo_ = nullptr;
+    QPushButton* botaoOk_ = nullptr;
+    QPushButton* botaoSair_ = nullptr;
 };
 
 // Shows the login modally over the current window; registered as form "ACESSO".

@@ -1,9 +1,11 @@
 #include "install/instalador.h"
 
+#include "access/transporte_dados.h"
 #include "install/escola_demo.h"
 #include "install/falha_instalacao.h"
 #include "install/modelo_banco.h"
 #include "install/pasta_em_montagem.h"
+#include "install/transporte_demo.h"
 #include "platform/texto.h"
 #include "startup/instalacao.h"
 
@@ -36,6 +38,9 @@ void montar(const PastaEmMontagem& pasta, const OpcoesInstalacao& opcoes) {
     pasta.copiarPrograma(opcoes.pastaProgramas, programa, programa);
     pasta.criarPasta(QStringLiteral("E3BASICO"));
     pasta.criar(QStringLiteral("PAINEL.INI"), [&] { DadosInstalacao().gravar(pasta.logico(QStringLiteral("PAINEL.INI"))); });
+    pasta.criar(ArquivoDadosTransporte, [&] {
+        (opcoes.demo ? dadosTransporteDemo() : DadosTransporte()).gravar(pasta.logico(ArquivoDadosTransporte));
+    });
     // Its presence makes the menu show the exit caption.
     pasta.criar(QStringLiteral("NORMAL.TXT"), [&] { texto::gravarLinhas(pasta.logico(QStringLiteral("NORMAL.TXT")), {}); });
 
@@ -48,8 +53,10 @@ void montar(const PastaEmMontagem& pasta, const OpcoesInstalacao& opcoes) {
         pasta.criar(arquivo, [&] { criarBanco(modeloEmbutido(QLatin1String(banco.modelo)), pasta.logico(arquivo)); });
     }
 
-    if (opcoes.demo)
+    if (opcoes.demo) {
         criarEscolaDemo(pasta, opcoes.pastaProgramas, opcoes.anoAtual);
+        criarArquivosTransporteDemo(pasta);
+    }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "access/transporte_dados.h"
 #include "data/banco_dados.h"
 #include "install/escola_demo.h"
 #include "install/falha_instalacao.h"
@@ -100,7 +101,7 @@ private slots:
     void montaAPastaSemSobras() {
         QCOMPARE(elovia3, QDir(semDemo.path()).filePath("ELOVIA3"));
         QCOMPARE(conteudoDe(semDemo.path()), QStringList{"ELOVIA3"});
-        QStringList esperado{"E3BASICO", "ESCOLAS.MDB", "NORMAL.TXT", "PAINEL.INI", "XARQUIVO.MDB",
+        QStringList esperado{"E3BASICO", "ESCOLAS.MDB", "NORMAL.TXT", "PAINEL.INI", "TRANSPORTE.INI", "XARQUIVO.MDB",
                              "XMSDOS7.MDB", nomeExecutavel("painel")};
         esperado.sort();
         QCOMPARE(conteudoDe(elovia3), esperado);
@@ -187,6 +188,20 @@ private slots:
                 for (const DefinicaoCampo& c : t.campos)
                     if (!t.sistema && (c.tipo == TipoCampo::Texto || c.tipo == TipoCampo::Memorando))
                         QVERIFY2(c.permiteVazio, qPrintable(arquivo + " " + t.nome + "." + c.nome));
+    }
+
+    // Without --demo the transport lists are the defaults; the demo's act on files the demo holds.
+    void listasDeTransporte() {
+        QVERIFY(conteudo(elovia3 + "/TRANSPORTE.INI").startsWith("[PROJETOS]\r\n1=PAINEL\r\n"));
+        QCOMPARE(DadosTransporte::ler(elovia3 + "/TRANSPORTE.INI").limpeza, DadosTransporte().limpeza);
+        const DadosTransporte d = DadosTransporte::ler(demo + "/TRANSPORTE.INI");
+        for (const QString& projeto : d.projetosRede)
+            QVERIFY2(conteudo(demo + "/" + projeto + ".VBP").contains("#5.2#0; crystl32.ocx"), qPrintable(projeto));
+        for (const QString& nome : {d.programa, d.instalador, d.planilha, d.programaFinal})
+            QVERIFY2(QFile::exists(demo + "/" + nome), qPrintable(nome));
+        for (const QString& entrada : d.limpeza)
+            if (!entrada.contains(u'*'))
+                QVERIFY2(QFile::exists(demo + "/" + entrada.mid(QStringLiteral("ELOVIA3\\").size())), qPrintable(entrada));
     }
 
     void semDemoNaoHaEscola() {
