@@ -22,13 +22,13 @@ constexpr int ParametroNomePorData = 2;
 constexpr int ParametroPastaBackup = 3;
 constexpr int ParametroFotos = 4;
 
-const QString AvisoPasta = QStringLiteral(
-    "ATENÇÃO, VERIFIQUE O CAMINHO DO BACKUP NA CONFIGURAÇÃO DO ELOVIA OU SE O MICRO QUE ARMAZENA O BACKUP ESTÁ "
-    "LIGADO, CONECTADO E COMPARTILHADO NA REDE INTERNA.");
-
 QString parametro(const Estado& estado, int numero) { return estado.ParametrosAvancados[numero].texto(); }
 
 }  // namespace
+
+const QString AvisoPastaBackup = QStringLiteral(
+    "ATENÇÃO, VERIFIQUE O CAMINHO DO BACKUP NA CONFIGURAÇÃO DO ELOVIA OU SE O MICRO QUE ARMAZENA O BACKUP ESTÁ "
+    "LIGADO, CONECTADO E COMPARTILHADO NA REDE INTERNA.");
 
 bool pastaBackupMarcada(const Estado& estado) {
     try {
@@ -78,7 +78,7 @@ FrmBackp::FrmBackp(Estado& estado, Plataforma& plataforma) : estado_(estado), pl
 
 void FrmBackp::iniciarBackup() {
     if (!pastaBackupMarcada(estado_)) {
-        plataforma_.mensagem(AvisoPasta, Titulo, Icone::Critico);
+        plataforma_.mensagem(AvisoPastaBackup, Titulo, Icone::Critico);
         plataforma_.encerrar();
     }
     const QDate hoje = plataforma_.agora().date();

@@ -11,6 +11,9 @@ struct Estado;
 
 namespace backup {
 
+// The message of a backup folder that cannot be reached or has no marker.
+extern const QString AvisoPastaBackup;
+
 // The backup folder is taken only when parameter 3, as stored, followed by "BAK.BAK" names a file
 // that can be reached.
 bool pastaBackupMarcada(const Estado& estado);

@@ -1,0 +1,173 @@
+// painel-backup [--programa PASTA]: the backup of the menu's "Iniciar o Backup" without windows,
+// for a scheduled daily run; painel-backup --verificar ARQUIVO.ZIP reads an archive back.
+// Exit status: 0 the archive was written and verified with every file; 2 written and verified, but
+// files were left out (listed in the error log); 1 no archive was made, or the one checked is bad.
+#include "backup/backup_agendado.h"
+#include "backup/conferencia_zip.h"
+#include "backup/status_zip.h"
+#include "platform/caminhos.h"
+#include "platform/computador.h"
+#include "platform/erro.h"
+#include "platform/plataforma.h"
+#include "startup/estado.h"
+#include "startup/inicio.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+#include <algorithm>
+#include <functional>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+using namespace painel;
+
+namespace {
+
+QTextStream& saida() {
+    static QTextStream s(stdout);
+    return s;
+}
+QTextStream& avisos() {
+    static QTextStream s(stderr);
+    return s;
+}
+
+// One line per archived file, or a bar redrawn in place on a terminal.
+class Progresso {
+public:
+    explicit Progresso(bool terminal) : terminal_(terminal) {}
+
+    void mostrar(const QString& status) {
+        using namespace backup;
+        const int acao = AcaoZip(status);
+        const QString arquivo = NomeArquivoZip(status);
+        if (!terminal_) {
+            if (acao == acoes::Zipado || acao == acoes::Erro || acao == acoes::Testado)
+                saida() << NomeDaAcao(acao) << ' ' << arquivo << Qt::endl;
+            return;
+        }
+        const int numero = ExtrairCampo(status, QStringLiteral("|"), 3).toInt();
+        const int total = ExtrairCampo(status, QStringLiteral("|"), 5).toInt();
+        const int percentual = PercentualZip(status);
+        const int geral = acao == acoes::Testando || acao == acoes::Testado || total == 0
+                              ? percentual
+                              : ((numero - 1) * 100 + percentual) / total;
+        constexpr int Largura = 30;
+        const int cheios = std::clamp(geral, 0, 100) * Largura / 100;
+        const QString linha = QStringLiteral("[%1%2] %3% %4 %5")
+                                  .arg(QString(cheios, u'#'), QString(Largura - cheios, u'.'))
+                                  .arg(geral, 3)
+                                  .arg(NomeDaAcao(acao), arquivo);
+        saida() << '\r' << linha.left(110).leftJustified(110) << Qt::flush;
+        emLinha_ = true;
+    }
+    void terminar() {
+        if (emLinha_)
+            saida() << Qt::endl;
+        emLinha_ = false;
+    }
+
+private:
+    bool terminal_;
+    bool emLinha_ = false;
+};
+
+// The start-up runs as the program's does, with messages on the error stream; where the program
+// shows its menu this one makes the backup.
+class PlataformaTerminal : public Plataforma {
+public:
+    PlataformaTerminal(QString pastaPrograma, std::function<void()> aoMostrarMenu)
+        : pastaPrograma_(std::move(pastaPrograma)), aoMostrarMenu_(std::move(aoMostrarMenu)) {}
+
+    Resposta mensagem(const QString& texto, const QString& titulo, Icone, Botoes botoes, Resposta padrao) override {
+        avisos() << titulo << ": " << texto << Qt::endl;
+        return botoes == Botoes::Ok ? Resposta::Ok : padrao;
+    }
+    QString entrada(const QString&, const QString&, const QString& padrao) override { return padrao; }
+    // Nobody types here: a password asked for is not given.
+    QString entradaSenha(const QString&, const QString&) { return {}; }
+    void mostrarModal(const QString& formulario) override {
+        if (formulario == QLatin1String("PAINEL"))
+            return aoMostrarMenu_();
+        avisos() << "A instalação não tem a configuração da escola: abra o ELOVIA uma vez neste micro." << Qt::endl;
+    }
+    bool iniciarProcesso(const QString&, const QString&, const QString&) override { return false; }
+    bool abrirEndereco(const QString&) override { return false; }
+    void cursorEspera() override {}
+    void cursorNormal() override {}
+    [[noreturn]] void encerrar() override {
+        saida().flush();
+        avisos().flush();
+        std::fflush(nullptr);
+        std::_Exit(backup::BackupAgendado::NaoFeito);
+    }
+    QDateTime agora() const override { return QDateTime::currentDateTime(); }
+    QString nomeComputador() const override { return nomeComputadorDoSistema(); }
+    QString pastaPrograma() const override { return pastaPrograma_; }
+    bool outraCopiaEmExecucao() override { return false; }
+
+private:
+    QString pastaPrograma_;
+    std::function<void()> aoMostrarMenu_;
+};
+
+// A folder given as "X:\..." or "\\server\share\..." is logical; any other is a host folder.
+QString pastaLogica(const QString& pasta) {
+    const bool logica = pasta.startsWith(QLatin1String("\\\\")) || (pasta.size() >= 2 && pasta[1] == u':');
+    return logica ? pasta : caminhos::paraLogico(QFileInfo(pasta).absoluteFilePath());
+}
+
+int verificar(const QString& arquivo) {
+    Progresso progresso(::isatty(STDOUT_FILENO));
+    try {
+        const int entradas = backup::conferirArquivoZip(arquivo, [&](int percentual) {
+            progresso.mostrar(backup::montarStatus(backup::acoes::Testando, 0, arquivo, 0, 0, percentual));
+        });
+        progresso.terminar();
+        saida() << arquivo << ": " << entradas << " arquivos verificados, sem defeito." << Qt::endl;
+        return 0;
+    } catch (const Erro& e) {
+        progresso.terminar();
+        avisos() << arquivo << ": " << e.numero() << " - " << e.descricao() << Qt::endl;
+        return 1;
+    }
+}
+
+int uso() {
+    avisos() << "Uso: painel-backup [--programa PASTA_ELOVIA3]\n"
+               "     painel-backup --verificar ARQUIVO.ZIP\n"
+               "Sem --programa, a pasta do programa é a deste executável.\n";
+    return 64;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("painel-backup"));
+    const QStringList argumentos = QCoreApplication::arguments().mid(1);
+    if (argumentos.size() == 2 && argumentos[0] == QLatin1String("--verificar"))
+        return verificar(argumentos[1]);
+    QString programa = caminhos::paraLogico(QCoreApplication::applicationDirPath());
+    if (argumentos.size() == 2 && argumentos[0] == QLatin1String("--programa"))
+        programa = pastaLogica(argumentos[1]);
+    else if (!argumentos.isEmpty())
+        return uso();
+
+    Estado estado;
+    int codigo = backup::BackupAgendado::NaoFeito;
+    PlataformaTerminal plataforma(programa, [&] {
+        Progresso progresso(::isatty(STDOUT_FILENO));
+        const backup::BackupAgendado fim =
+            backup::fazerBackupAgendado(estado, QDate::currentDate(), [&](const QString& s) { progresso.mostrar(s); });
+        progresso.terminar();
+        for (const backup::FalhaBackup& falha : fim.resultado.falhas)
+            avisos() << falha.numero << " - " << falha.descricao << Qt::endl;
+        (fim.codigo == backup::BackupAgendado::Completo ? saida() : avisos()) << fim.mensagem << Qt::endl;
+        codigo = fim.codigo;
+    });
+    Inicio(estado, plataforma).executar();
+    return codigo;
+}
