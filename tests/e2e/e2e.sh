@@ -312,6 +312,102 @@ case "$cenario" in
     terminou || falha "the menu did not end after starting the module"
     echo "module line: $linha"
     ;;
+  backup|backup-agendado)
+    # The demo installation made the backup computer: parameter 1 is this computer's name, the
+    # backup folder D:\BACKUP\ (parameter 3) holds its marker, archives are named by weekday.
+    export ELOVIA_UNIDADES="C=$trabalho/c;D=$trabalho/d"
+    pasta_backup="$trabalho/d/BACKUP"
+    mkdir -p "$pasta_backup" && printf '1\r\n' > "$pasta_backup/BAK.BAK"
+    computador=$(hostname | cut -d. -f1)
+    sqlite3 "$elovia3/ESCOLA1/E3BASICO/MSDOS7.MDB" \
+      "UPDATE CONFIGURACAO SET OPCAO = '$computador' WHERE rowid = (SELECT MIN(rowid) FROM CONFIGURACAO)" ||
+      falha "could not store parameter 1"
+    if [ "$cenario" = backup ]; then
+      iniciar_painel
+      teclar alt+s                    # Sair: on the backup computer it asks first
+      janela "Corvana Sistemas" >/dev/null || falha "no backup question"
+      teclar shift+Tab                # from "Não", the default, to "Sim"
+      teclar space
+      janela FRMBACKP >/dev/null || falha "Sim did not show the backup form"
+      teclar alt+b                    # Iniciar o Backup e sair
+      janela "Corvana Sistemas" >/dev/null || falha "no date box"
+      teclar Return                   # the proposed date, today's
+      janela BACKUP >/dev/null || falha "the archive builder did not show"
+      janela "Corvana Sistemas" >/dev/null || falha "no final message"
+      teclar Return
+      terminou || falha "the program did not end after the backup"
+    else
+      "$programas/painel-backup" --programa 'C:\ELOVIA3' >"$trabalho/backup.log" 2>&1 ||
+        falha "painel-backup ended with $?: $(cat "$trabalho/backup.log")"
+      grep -q '^Zipado C:\\ELOVIA3\\ESCOLA1\\ARQUIVO.MDB$' "$trabalho/backup.log" || falha "no line per file"
+    fi
+    arquivos=("$pasta_backup"/*.ZIP)
+    [ "${#arquivos[@]}" = 1 ] && [ -f "${arquivos[0]}" ] || falha "the backup folder holds: $(ls "$pasta_backup")"
+    [[ "$(basename "${arquivos[0]}")" =~ ^(DOMINGO|SEGUNDA|TERCA|QUARTA|QUINTA|SEXTA|SABADO)\.ZIP$ ]] ||
+      falha "archive named ${arquivos[0]}"
+    unzip -tq "${arquivos[0]}" >/dev/null || falha "unzip -t refused the archive"
+    nomes=$(unzip -Z1 "${arquivos[0]}")
+    for nome in ELOVIA3/ESCOLA1/ARQUIVO.MDB ELOVIA3/ESCOLA1/E3BASICO/MSDOS7.MDB ELOVIA3/E3BASICO/INICIO.DAD; do
+      grep -qx "$nome" <<<"$nomes" || falha "$nome is not in the archive"
+    done
+    # Only the missing NOTALUNO folder was logged: no file was left out, so the message was
+    # "Backup Concluído.".
+    outras=$(tr -d '\r' < "$trabalho/c/ELOVIA/erros.txt" | grep -v '^inicio em ' | grep -v '^76 - ')
+    [ -z "$outras" ] || falha "the error log holds: $outras"
+    if [ "$cenario" = backup-agendado ]; then
+      "$programas/painel-backup" --verificar "${arquivos[0]}" >/dev/null || falha "--verificar refused a good archive"
+      cp "${arquivos[0]}" "$trabalho/estragado.zip"
+      tamanho=$(stat -c %s "$trabalho/estragado.zip")
+      printf 'XXXXXXXX' | dd of="$trabalho/estragado.zip" bs=1 seek=$((tamanho / 2)) conv=notrunc 2>/dev/null
+      if "$programas/painel-backup" --verificar "$trabalho/estragado.zip" >/dev/null 2>&1; then
+        falha "--verificar passed a damaged archive"
+      fi
+    fi
+    echo "archive: $(basename "${arquivos[0]}"), $(wc -l <<<"$nomes") files"
+    ;;
+  transporte|transporte-rede)
+    # VUK makes the full package, vukdor the network one (any letter case).
+    if [ "$cenario" = transporte ]; then codigo=VUK; sufixo=PT; else codigo=vukdor; sufixo=NET_PT; fi
+    hoje=$(date +%d%m%y)
+    sobras=("RASCUNHO.TXT" "COPIA DE PAINEL.FRM" "TESTE.DOC" "PAINEL.BAK" "ESTOQUE.COP")
+    iniciar_painel
+    teclar alt+b
+    janela "$login" >/dev/null || falha "the login did not open"
+    digitar "$codigo"
+    teclar Return
+    janela "Corvana Sistemas" >/dev/null || falha "no message box after the package"
+    arquivo="$trabalho/c/ELOVIA/TRANSPORTE/$hoje$sufixo.ZIP"
+    [ -f "$arquivo" ] || falha "no archive $hoje$sufixo.ZIP in ELOVIA\\TRANSPORTE"
+    teclar Return
+    terminou || falha "the program did not end after the package"
+    nomes=$(unzip -Z1 "$arquivo") || falha "unzip cannot read the archive"
+    unzip -l "$arquivo"
+    if [ "$cenario" = transporte ]; then
+      esperados=(ELOVIA3/painel ELOVIA3/XMSDOS7.MDB ELOVIA3/XARQUIVO.MDB ELOVIA3/INSTALAR.BAT ELOVIA3/FUNCOES.BAS
+                 ELOVIA3/PAINEL.FRM ELOVIA3/PAINEL.VBP ELOVIA3/ACADEMICO.VBP ELOVIA3/FINANCEIRO.VBP ELOVIA3/PAINEL.VBW
+                 ELOVIA3/IMPRESSOS/DECLARACAO.DOC ELOVIA3/MODELO.XLS ELOVIA3/BIBLIOTECA.EXE)
+      for nome in "${sobras[@]}"; do
+        [ ! -e "$elovia3/$nome" ] || falha "the clean-up left $nome"
+        ! grep -qxF "ELOVIA3/$nome" <<<"$nomes" || falha "$nome was archived"
+      done
+      grep -q "#5.1#0; CRYSTL32.OCX"$'\r'"\$" "$elovia3/PAINEL.VBP" || falha "PAINEL.VBP was not rewritten"
+      grep -q "crystl32.ocx" "$elovia3/FINANCEIRO.VBP" || falha "FINANCEIRO.VBP is only on the network list"
+      ! grep -qxF ELOVIA3/ACADEMICO.EXE <<<"$nomes" || falha "a module program outside the list was archived"
+    else
+      esperados=(ELOVIA3/painel ELOVIA3/INSTALAR.BAT ELOVIA3/FUNCOES.BAS ELOVIA3/PAINEL.FRM ELOVIA3/PAINEL.VBP
+                 ELOVIA3/FINANCEIRO.VBP ELOVIA3/PAINEL.VBW ELOVIA3/XMSDOS7.MDB ELOVIA3/XARQUIVO.MDB)
+      for nome in "${sobras[@]}"; do [ -e "$elovia3/$nome" ] || falha "the network package deleted $nome"; done
+      for projeto in PAINEL ACADEMICO BIBLIOTECA FINANCEIRO; do
+        [ "$(tr '[:lower:]' '[:upper:]' <"$elovia3/$projeto.VBP")" = "$(cat "$elovia3/$projeto.VBP")" ] ||
+          falha "$projeto.VBP is not all in capitals"
+        grep -q "#5.1#0; CRYSTL32.OCX" "$elovia3/$projeto.VBP" || falha "$projeto.VBP was not rewritten"
+      done
+      ! grep -qxF ELOVIA3/MODELO.XLS <<<"$nomes" || falha "the network package archived the spreadsheet"
+    fi
+    for nome in "${esperados[@]}"; do grep -qxF "$nome" <<<"$nomes" || falha "$nome is not in the archive"; done
+    unzip -p "$arquivo" ELOVIA3/PAINEL.VBP | grep -q "#5.1#0; CRYSTL32.OCX" || falha "the archive holds the old PAINEL.VBP"
+    [ "$(cat "$trabalho/c/SERVICO.DAD")" = "0  " ] || falha "SERVICO.DAD holds '$(cat "$trabalho/c/SERVICO.DAD")'"
+    ;;
   *) falha "unknown scenario" ;;
 esac
 echo "ok: $cenario"
