@@ -408,49 +408,6 @@ case "$cenario" in
     unzip -p "$arquivo" ELOVIA3/PAINEL.VBP | grep -q "#5.1#0; CRYSTL32.OCX" || falha "the archive holds the old PAINEL.VBP"
     [ "$(cat "$trabalho/c/SERVICO.DAD")" = "0  " ] || falha "SERVICO.DAD holds '$(cat "$trabalho/c/SERVICO.DAD")'"
     ;;
-  transporte|transporte-rede)
-    # VUK makes the full package, vukdor the network one (any letter case).
-    if [ "$cenario" = transporte ]; then codigo=VUK; sufixo=PT; else codigo=vukdor; sufixo=NET_PT; fi
-    hoje=$(date +%d%m%y)
-    sobras=("RASCUNHO.TXT" "COPIA DE PAINEL.FRM" "TESTE.DOC" "PAINEL.BAK" "ESTOQUE.COP")
-    iniciar_painel
-    teclar alt+b
-    janela "$login" >/dev/null || falha "the login did not open"
-    digitar "$codigo"
-    teclar Return
-    janela "Corvana Sistemas" >/dev/null || falha "no message box after the package"
-    arquivo="$trabalho/c/ELOVIA/TRANSPORTE/$hoje$sufixo.ZIP"
-    [ -f "$arquivo" ] || falha "no archive $hoje$sufixo.ZIP in ELOVIA\\TRANSPORTE"
-    teclar Return
-    terminou || falha "the program did not end after the package"
-    nomes=$(unzip -Z1 "$arquivo") || falha "unzip cannot read the archive"
-    unzip -l "$arquivo"
-    if [ "$cenario" = transporte ]; then
-      esperados=(ELOVIA3/painel ELOVIA3/XMSDOS7.MDB ELOVIA3/XARQUIVO.MDB ELOVIA3/INSTALAR.BAT ELOVIA3/FUNCOES.BAS
-                 ELOVIA3/PAINEL.FRM ELOVIA3/PAINEL.VBP ELOVIA3/ACADEMICO.VBP ELOVIA3/FINANCEIRO.VBP ELOVIA3/PAINEL.VBW
-                 ELOVIA3/IMPRESSOS/DECLARACAO.DOC ELOVIA3/MODELO.XLS ELOVIA3/BIBLIOTECA.EXE)
-      for nome in "${sobras[@]}"; do
-        [ ! -e "$elovia3/$nome" ] || falha "the clean-up left $nome"
-        ! grep -qxF "ELOVIA3/$nome" <<<"$nomes" || falha "$nome was archived"
-      done
-      grep -q "#5.1#0; CRYSTL32.OCX"$'\r'"\$" "$elovia3/PAINEL.VBP" || falha "PAINEL.VBP was not rewritten"
-      grep -q "crystl32.ocx" "$elovia3/FINANCEIRO.VBP" || falha "FINANCEIRO.VBP is only on the network list"
-      ! grep -qxF ELOVIA3/ACADEMICO.EXE <<<"$nomes" || falha "a module program outside the list was archived"
-    else
-      esperados=(ELOVIA3/painel ELOVIA3/INSTALAR.BAT ELOVIA3/FUNCOES.BAS ELOVIA3/PAINEL.FRM ELOVIA3/PAINEL.VBP
-                 ELOVIA3/FINANCEIRO.VBP ELOVIA3/PAINEL.VBW ELOVIA3/XMSDOS7.MDB ELOVIA3/XARQUIVO.MDB)
-      for nome in "${sobras[@]}"; do [ -e "$elovia3/$nome" ] || falha "the network package deleted $nome"; done
-      for projeto in PAINEL ACADEMICO BIBLIOTECA FINANCEIRO; do
-        [ "$(tr '[:lower:]' '[:upper:]' <"$elovia3/$projeto.VBP")" = "$(cat "$elovia3/$projeto.VBP")" ] ||
-          falha "$projeto.VBP is not all in capitals"
-        grep -q "#5.1#0; CRYSTL32.OCX" "$elovia3/$projeto.VBP" || falha "$projeto.VBP was not rewritten"
-      done
-      ! grep -qxF ELOVIA3/MODELO.XLS <<<"$nomes" || falha "the network package archived the spreadsheet"
-    fi
-    for nome in "${esperados[@]}"; do grep -qxF "$nome" <<<"$nomes" || falha "$nome is not in the archive"; done
-    unzip -p "$arquivo" ELOVIA3/PAINEL.VBP | grep -q "#5.1#0; CRYSTL32.OCX" || falha "the archive holds the old PAINEL.VBP"
-    [ "$(cat "$trabalho/c/SERVICO.DAD")" = "0  " ] || falha "SERVICO.DAD holds '$(cat "$trabalho/c/SERVICO.DAD")'"
-    ;;
   *) falha "unknown scenario" ;;
 esac
 echo "ok: $cenario"
