@@ -37,7 +37,11 @@ void montar(const PastaEmMontagem& pasta, const OpcoesInstalacao& opcoes) {
     const QString programa = nomeExecutavel(QStringLiteral("painel"));
     pasta.copiarPrograma(opcoes.pastaProgramas, programa, programa);
     pasta.criarPasta(QStringLiteral("E3BASICO"));
-    pasta.criar(QStringLiteral("PAINEL.INI"), [&] { DadosInstalacao().gravar(pasta.logico(QStringLiteral("PAINEL.INI"))); });
+    pasta.criar(QStringLiteral("PAINEL.INI"), [&] {
+        DadosInstalacao dados;
+        dados.chavePublica = opcoes.chavePublica;
+        dados.gravar(pasta.logico(QStringLiteral("PAINEL.INI")));
+    });
     pasta.criar(ArquivoDadosTransporte, [&] {
         (opcoes.demo ? dadosTransporteDemo() : DadosTransporte()).gravar(pasta.logico(ArquivoDadosTransporte));
     });

@@ -1,0 +1,71 @@
+// painel-assinar: the vendor's side of updates.
+//   painel-assinar --nova-chave SECRETA PUBLICA   makes a key pair; PUBLICA holds the text that
+//                                                  PAINEL.INI takes as [DOWNLOAD] ChavePublica
+//   painel-assinar SECRETA ARQUIVO                 writes ARQUIVO.sig, the signature of the file
+//                                                  for its name in small letters
+#include "platform/erro.h"
+#include "platform/gravacao.h"
+#include "updates/assinatura.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+using namespace painel;
+
+namespace {
+
+void gravarInteiro(const QString& caminho, const QByteArray& bytes) {
+    QSaveFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() || !confirmarGravacao(arquivo))
+        throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Não foi possível gravar %1: %2").arg(caminho, arquivo.errorString()));
+}
+
+int novaChave(const QString& secreta, const QString& publica, QTextStream& saida) {
+    // A key pair in use must never be replaced by accident: every update signed with it would be
+    // refused from then on.
+    for (const QString& caminho : {secreta, publica})
+        if (QFileInfo::exists(caminho))
+            throw Erro(erros::ArquivoJaExiste, QStringLiteral("%1 já existe; nada foi alterado.").arg(caminho));
+    const assinatura::ParDeChaves par = assinatura::novoPar();
+    const QString textoPublica = assinatura::paraTexto(par.publica);
+    assinatura::gravarChaveSecreta(secreta, par.secreta);
+    gravarInteiro(publica, textoPublica.toLatin1() + '\n');
+    saida << "Chave secreta em " << secreta << " (guarde-a; só ela assina atualizações).\n"
+          << "Chave pública para PAINEL.INI, seção [DOWNLOAD]:\nChavePublica=" << textoPublica << '\n';
+    return 0;
+}
+
+int assinar(const QString& secreta, const QString& caminho, QTextStream& saida) {
+    const QByteArray chave = assinatura::lerChaveSecreta(secreta);
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw Erro(erros::ArquivoNaoEncontrado, QStringLiteral("Não foi possível ler %1: %2").arg(caminho, arquivo.errorString()));
+    const QString nome = QFileInfo(caminho).fileName();
+    gravarInteiro(caminho + QStringLiteral(".sig"), assinatura::assinar(chave, nome, arquivo));
+    saida << "Assinatura de " << nome.toLower() << " em " << caminho << ".sig\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTextStream saida(stdout);
+    QTextStream erros(stderr);
+    const QStringList argumentos = app.arguments().mid(1);
+    try {
+        if (argumentos.size() == 3 && argumentos[0] == QLatin1String("--nova-chave"))
+            return novaChave(argumentos[1], argumentos[2], saida);
+        if (argumentos.size() == 2 && !argumentos[0].startsWith(QLatin1Char('-')))
+            return assinar(argumentos[0], argumentos[1], saida);
+    } catch (const Erro& erro) {
+        erros << erro.descricao() << '\n';
+        return 1;
+    }
+    erros << "Uso: painel-assinar --nova-chave SECRETA PUBLICA\n"
+          << "     painel-assinar SECRETA ARQUIVO   (grava ARQUIVO.sig)\n";
+    return 2;
+}
