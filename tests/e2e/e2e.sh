@@ -408,6 +408,46 @@ case "$cenario" in
     unzip -p "$arquivo" ELOVIA3/PAINEL.VBP | grep -q "#5.1#0; CRYSTL32.OCX" || falha "the archive holds the old PAINEL.VBP"
     [ "$(cat "$trabalho/c/SERVICO.DAD")" = "0  " ] || falha "SERVICO.DAD holds '$(cat "$trabalho/c/SERVICO.DAD")'"
     ;;
+  tarefas-remotas)
+    # The vendor's server on loopback holds a file signed with the demo key and one unsigned; the
+    # school's task file lists both. The menu's first activation fetches them.
+    servidor="$trabalho/servidor"
+    mkdir -p "$servidor"
+    printf 'versao nova' > "$servidor/assinado.exe"
+    printf 'sem assinatura' > "$servidor/semassinatura.exe"
+    "$programas/painel-assinar" "$trabalho/c/chave-demo.secreta" "$servidor/assinado.exe" >/dev/null ||
+      falha "painel-assinar failed"
+    printf 'versao antiga' > "$elovia3/ASSINADO.EXE"
+    python3 -u -m http.server --bind 127.0.0.1 --directory "$servidor" 0 >"$trabalho/http.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+      porta=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$trabalho/http.log" | head -n 1)
+      [ -n "$porta" ] && break
+      sleep 0.1
+    done
+    [ -n "$porta" ] || falha "python3 -m http.server did not start"
+    sed -i "s|^Endereco=.*\r\$|Endereco=http://127.0.0.1:$porta/\r|" "$elovia3/PAINEL.INI"
+    grep -q "^Endereco=http://127.0.0.1:$porta/" "$elovia3/PAINEL.INI" || falha "the download address was not set"
+    tarefas="$elovia3/ESCOLA1/TAREFAS.INI"
+    printf '[MAXIMO_DE_DOWNLOADS]\r\nMAX=2\r\n[ARQUIVO_01]\r\nARQUIVO=ASSINADO.EXE\r\n[ARQUIVO_02]\r\nARQUIVO=semassinatura.exe\r\n' \
+      > "$tarefas"
+
+    iniciar_painel
+    menu=$(janela PAINEL) || falha "the menu window PAINEL did not appear"
+    for _ in $(seq 100); do grep -q "FEITO EM" "$tarefas" && break; sleep 0.1; done
+    grep -q "^MAX=0  FEITO EM:" "$tarefas" || falha "the task file was not marked done: $(cat "$tarefas")"
+    grep -q "^ARQUIVO=assinado.exe -- ok" "$tarefas" || falha "no ok for the signed file: $(cat "$tarefas")"
+    grep -q "^ARQUIVO=semassinatura.exe -- nao" "$tarefas" || falha "no nao for the unsigned file"
+    [ "$(cat "$elovia3/ASSINADO.EXE")" = "versao nova" ] || falha "the signed file was not installed"
+    [ "$(cat "$elovia3/XASSINADO.EXE")" = "versao antiga" ] || falha "no X copy of the old version"
+    [ ! -e "$elovia3/semassinatura.exe" ] || falha "the unsigned file was installed"
+    grep -q "semassinatura.exe" "$trabalho/c/ELOVIA/erros.txt" || falha "the refusal is not in the error log"
+    kill -0 "$painel_pid" 2>/dev/null || falha "the program ended"
+
+    # A double click on the hot spot Image4 (top left of the title) opens the school configuration.
+    xdotool mousemove --window "$menu" 46 10 click --repeat 2 --delay 60 1
+    janela "CONFIG CORVANA SISTEMAS" >/dev/null || falha "the double click on Image4 did not open CONFIG"
+    ;;
   *) falha "unknown scenario" ;;
 esac
 echo "ok: $cenario"
