@@ -13,6 +13,7 @@ packages=(
   xvfb xdotool x11-utils fonts-dejavu-core
   bc
   poppler-utils
+  python3
 )
 
 missing=()
