@@ -87,7 +87,7 @@ public:
     }
     QString entrada(const QString&, const QString&, const QString& padrao) override { return padrao; }
     // Nobody types here: a password asked for is not given.
-    QString entradaSenha(const QString&, const QString&) { return {}; }
+    QString entradaSenha(const QString&, const QString&) override { return {}; }
     void mostrarModal(const QString& formulario) override {
         if (formulario == QLatin1String("PAINEL"))
             return aoMostrarMenu_();
