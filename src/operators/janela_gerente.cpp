@@ -249,9 +249,12 @@ void JanelaGerente::criarListas() {
     entidades_ = criar<QListWidget>(this, QStringLiteral("List2"), lugar(6555, 1095, 2865, 1260));
     for (QListWidget* lista : {operadores_, entidades_})
         lista->setFont(fonteDasListas());
-    // A click on another entry loads it when it becomes current; a click on the entry that is
-    // already current changes nothing in the list, and loads it again all the same.
-    connect(operadores_, &QListWidget::currentRowChanged, this, [this](int linha) {
+    // An entry is loaded when it becomes selected, by a click or by the arrow keys; a click on the
+    // entry already selected changes nothing in the list, and loads it again all the same. The
+    // list's current row is no choice: the list makes its first entry current when the focus
+    // enters it with none, and Tab on the way to the rights must not load anybody.
+    connect(operadores_, &QListWidget::itemSelectionChanged, this, [this] {
+        const int linha = linhaSelecionada();
         if (!repintando_ && linha >= 0)
             tratar([&] { logica_.selecionarOperador(linha); });
     });
@@ -309,6 +312,11 @@ void JanelaGerente::criarPainelDeDireitos() {
     direitos_[{11, 1}]->hide();
 }
 
+int JanelaGerente::linhaSelecionada() const {
+    const QList<QListWidgetItem*> selecionados = operadores_->selectedItems();
+    return selecionados.isEmpty() ? -1 : operadores_->row(selecionados.front());
+}
+
 void JanelaGerente::reject() {}
 
 void JanelaGerente::closeEvent(QCloseEvent* evento) { evento->ignore(); }
@@ -337,7 +345,7 @@ bool JanelaGerente::eventFilter(QObject* objeto, QEvent* evento) {
             return true;
     }
     if (objeto == operadores_->viewport() && evento->type() == QEvent::MouseButtonPress)
-        linhaAntesDoClique_ = operadores_->currentRow();
+        linhaAntesDoClique_ = linhaSelecionada();
     const bool entrou = evento->type() == QEvent::FocusIn;
     if ((entrou || evento->type() == QEvent::FocusOut) && !repintando_) {
         const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();

@@ -39,11 +39,12 @@ private:
     void tratar(Acao&& acao);
     void repintar();
     void teclaDeAcesso(QPushButton* botao);
+    int linhaSelecionada() const;  // of the operator list; -1 for none
 
     Gerente& logica_;
     bool repintando_ = false;
     bool ativada_ = false;
-    int linhaAntesDoClique_ = -1;
+    int linhaAntesDoClique_ = -1;  // the entry selected when the mouse was pressed
 
     std::array<QLineEdit*, 3> caixas_{};  // indexed by Gerente::Caixa
     QListWidget* operadores_ = nullptr;

@@ -219,6 +219,63 @@ private slots:
         QCOMPARE(confirmacao->text(), QString());
     }
 
+    // Passing through the operator list with Tab loads nobody: the operator being created is saved
+    // as a new one and the first listed keeps its record.
+    void tabularPelaListaNaoCarregaOperador() {
+        JanelaAberta j;
+        j.inst.operador(QStringLiteral("ANA"), QStringLiteral("1111"),
+                        {{QStringLiteral("PROGRAMA5"), Valor(1)}, {QStringLiteral("ALTERAR5"), Valor(0)}});
+        j.inst.operador(QStringLiteral("BIA"), QStringLiteral("2222"), InstalacaoGerente::semDireitos());
+        QVERIFY(j.abrir());
+        const Campos ana = j.inst.linha(QStringLiteral("ANA"));
+        auto* lista = j.controle<QListWidget>("List1");
+
+        QTest::keyClick(j.janela.get(), Qt::Key_N, Qt::AltModifier);
+        auto* nome = j.controle<QLineEdit>("Text1");
+        QTRY_COMPARE(QApplication::focusWidget(), nome);
+        QTest::keyClicks(nome, QStringLiteral("JOANA"));
+        QTest::keyClick(nome, Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("c0d1g0"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("c0d1g0"));
+        QStringList visitados;
+        for (int i = 0; i < 20 && QApplication::focusWidget()->objectName() != QLatin1String("Check1_0"); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visitados << QApplication::focusWidget()->objectName();
+        }
+        QVERIFY2(visitados.contains(QStringLiteral("List1")), qPrintable(visitados.join(u' ')));
+        QCOMPARE(j.controle<QLineEdit>("Text1")->text(), QStringLiteral("JOANA"));
+        QVERIFY(lista->selectedItems().isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(j.controle<QCheckBox>("Check1_0")->isChecked());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+        QTRY_VERIFY(!j.janela->isVisible());
+
+        QVERIFY2(j.inst.plataforma.mensagens.empty(), qPrintable(j.inst.plataforma.textosMostrados().join('|')));
+        QCOMPARE(j.inst.linhas().size(), size_t(3));
+        QCOMPARE(j.inst.linha(QStringLiteral("ANA")), ana);
+        const Campos joana = j.inst.linha(QStringLiteral("JOANA"));
+        QVERIFY(resumo::confere(joana.at(QStringLiteral("ACESSO")).texto(), QStringLiteral("c0d1g0")));
+        QCOMPARE(joana.at(QStringLiteral("PROGRAMA1")), Valor(1));
+    }
+
+    // The arrow keys load the operator they move to, as a click does.
+    void setasCarregamOperador() {
+        JanelaAberta j;
+        j.inst.operador(QStringLiteral("ANA"), QStringLiteral("a"), InstalacaoGerente::semDireitos());
+        j.inst.operador(QStringLiteral("BIA"), QStringLiteral("b"), InstalacaoGerente::semDireitos());
+        QVERIFY(j.abrir());
+        j.clicarOperador(0);
+        QCOMPARE(j.controle<QLineEdit>("Text1")->text(), QStringLiteral("ANA"));
+        auto* lista = j.controle<QListWidget>("List1");
+        QTest::keyClick(lista, Qt::Key_Down);
+        QCOMPARE(j.controle<QLineEdit>("Text1")->text(), QStringLiteral("BIA"));
+        QCOMPARE(j.logica->operadorSelecionado(), 1);
+        QTest::keyClick(lista, Qt::Key_Up);
+        QCOMPARE(j.controle<QLineEdit>("Text1")->text(), QStringLiteral("ANA"));
+    }
+
     // A click on the operator already selected loads it again.
     void cliqueNoOperadorJaSelecionado() {
         JanelaAberta j;
