@@ -6,7 +6,6 @@
 #include "instalacao_acesso.h"
 #include "platform/erro.h"
 #include "platform/ini.h"
-#include "platform/texto.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,6 +32,7 @@ struct Entrega {
     int modoTransporte = 0;
     QString legenda;
     bool ocupado = false;
+    QByteArray arquivoAnterior;  // what the archive's name held
 };
 
 // An installation on C: whose program folder ELOVIA3 holds the given transport lists.
@@ -54,7 +54,10 @@ struct InstalacaoTransporte : InstalacaoAcesso {
     void digitar(Acesso& acesso, const QString& codigo) {
         plataforma.formularios[QStringLiteral("Compac")] = [&] {
             entrega = Entrega{estado.Compac.List1, estado.Compac.txtArqCompactado, estado.ModoTransporte,
-                              acesso.legenda(), acesso.ocupado()};
+                              acesso.legenda(), acesso.ocupado(),
+                              unidade.bytesDe(QString(estado.Compac.txtArqCompactado + QStringLiteral(".ZIP"))
+                                                  .mid(3)
+                                                  .replace(u'\\', u'/'))};
         };
         QVERIFY_THROWS_EXCEPTION(ProgramaEncerrado, acesso.ok(codigo));
     }
@@ -321,7 +324,8 @@ private slots:
         inst.gravar(QStringLiteral("ELOVIA3/SO_COMPLETO.VBP"), projeto(QStringLiteral("só")));
         inst.gravar(QStringLiteral("ELOVIA3/A.LOG"), "x");
         QVERIFY(QDir().mkpath(inst.unidade.caminho(QStringLiteral("ELOVIA/TRANSPORTE"))));
-        inst.gravar(QStringLiteral("ELOVIA/TRANSPORTE/ANTIGO.ZIP"), "z");
+        // Today's archive of an earlier package stays until the archive builder has a whole new one.
+        inst.gravar(QStringLiteral("ELOVIA/TRANSPORTE/111224NET_PT.ZIP"), "z");
         inst.abrirTabela();
         Acesso acesso(inst.estado, inst.plataforma);
 
@@ -336,9 +340,8 @@ private slots:
                  QByteArray("TYPE=EXE\r\nOBJECT={00025600-0000-0000-C000-000000000046}#5.1#0; CRYSTL32.OCX\r\nNAME=\"P1\"\r\n"));
         QCOMPARE(inst.bytes(QStringLiteral("ELOVIA3/P2.VBP")), QByteArray("NAME=\"SEM CONTROLE\"\r\nX\r\n"));
         QCOMPARE(inst.bytes(QStringLiteral("ELOVIA3/SO_COMPLETO.VBP")), projeto(QStringLiteral("só")));
-        // No clean-up, and the transport folder as it was.
-        QCOMPARE(inst.bytes(QStringLiteral("ELOVIA3/A.LOG")), QByteArray("x"));
-        QCOMPARE(inst.bytes(QStringLiteral("ELOVIA/TRANSPORTE/ANTIGO.ZIP")), QByteArray("z"));
+        QCOMPARE(inst.entrega->arquivoAnterior, QByteArray("z"));
+        QCOMPARE(inst.bytes(QStringLiteral("ELOVIA3/A.LOG")), QByteArray("x"));  // no clean-up
         QCOMPARE(inst.bytes(QStringLiteral("SERVICO.DAD")), QByteArray("0  "));
     }
 
