@@ -1,0 +1,20 @@
+#pragma once
+
+// A folder of its own for the harnesses that read and write files, removed when the run ends. In
+// memory where the system offers it: the writers sync every file they replace, and a disk would
+// make each run a thousand times slower.
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace fuzz {
+
+inline const QString& pastaTrabalho() {
+    static QTemporaryDir pasta(QDir(QStringLiteral("/dev/shm")).exists()
+                                   ? QStringLiteral("/dev/shm/painel-fuzz-XXXXXX")
+                                   : QDir::tempPath() + QStringLiteral("/painel-fuzz-XXXXXX"));
+    static const QString caminho = pasta.path();
+    return caminho;
+}
+
+}  // namespace fuzz
