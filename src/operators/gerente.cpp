@@ -170,10 +170,15 @@ void Gerente::sair(Caixa c) {
         senhaIncorreta();
 }
 
-// Against the mask, the confirmation must be the stored code, checked as the login checks it.
+// Against the mask, the confirmation must be the stored code, checked as the login checks it. The
+// blanks around a confirmation are no part of it; a code stored with blanks of its own still
+// confirms when typed as it was stored.
 bool Gerente::confirmacaoConfere() const {
-    if (codigoMascarado_)
-        return resumo::confere(acessoCarregado_, confirmacao_.texto);
+    if (codigoMascarado_) {
+        const QString aparada = texto::aparar(confirmacao_.texto);
+        return resumo::confere(acessoCarregado_, aparada) ||
+               (aparada != confirmacao_.texto && resumo::confere(acessoCarregado_, confirmacao_.texto));
+    }
     return texto::aparar(codigo_.texto) == texto::aparar(confirmacao_.texto);
 }
 

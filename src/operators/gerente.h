@@ -21,8 +21,10 @@ class Registros;
 // show a fixed mask. In change mode the stored hash stays unless a new code is typed and
 // confirmed: boxes left with the mask or left empty keep it (nobody logs in with an empty code, so
 // emptying them is no way to take access away), and a confirmation typed against the mask is
-// checked against the stored hash. A new code that is not confirmed is refused at the save. The
-// plain code goes nowhere but into the hash.
+// checked against the stored hash, without the blanks around it. In change mode a new code that is
+// not confirmed is refused at the save as well, however the save was reached. In creation mode the
+// save stores the code as typed: only leaving the confirmation box compares the two. The plain code
+// goes nowhere but into the hash.
 //
 // A name or entity field without a value (Null) is listed as an empty entry, so that a broken
 // record can still be loaded and deleted.

@@ -115,6 +115,8 @@ private slots:
         QTest::newRow("ambas vazias") << QStringList{"Codigo", "Confirmacao"} << "=" << QString();
         QTest::newRow("confirmação igual ao código guardado")
             << QStringList{"Nome", "Confirmacao=antigo"} << "=" << QString();
+        QTest::newRow("confirmação com brancos em volta do código guardado")
+            << QStringList{"Confirmacao= antigo "} << "=" << QString();
         QTest::newRow("confirmação diferente do código guardado")
             << QStringList{"Confirmacao=outro"} << "=" << SenhaErrada;
         QTest::newRow("código novo") << QStringList{"Codigo=novo código", "Confirmacao=novo código"} << "novo código"
@@ -157,6 +159,17 @@ private slots:
             if (esperado != texto::aparar(esperado))
                 QVERIFY(!resumo::confere(gravado, texto::aparar(esperado)));
         }
+    }
+
+    // A code stored with blanks around it still confirms when typed as stored.
+    void confirmacaoDeCodigoGuardadoComBrancos() {
+        InstalacaoGerente inst;
+        inst.operador(QStringLiteral("ANA"), QStringLiteral(" n2 "), InstalacaoGerente::semDireitos());
+        auto gerente = inst.abrirGerente();
+        selecionar(*gerente, QStringLiteral("ANA"));
+        digitarEm(*gerente, Caixa::Confirmacao, QStringLiteral(" n2 "));
+        gerente->sair(Caixa::Confirmacao);
+        QCOMPARE(inst.plataforma.textosMostrados(), QStringList{});
     }
 
     // A name saved with a trailing blank is stored without it, and the code chosen logs in.
