@@ -31,6 +31,7 @@ const QString Titulo76 = QStringLiteral("ATENÇÃO, ISTO É MUITO IMPORTANTE.");
 const QString Operacoes = QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\E3BASICO\\MSDOS7.MDB");
 const QString Principal = QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\ARQUIVO.MDB");
 const QString Modelo = QStringLiteral("C:\\ELOVIA3\\XMSDOS7.MDB");
+const QStringList EntidadesDoModelo{QStringLiteral("SEDE"), QStringLiteral("ANEXO")};
 
 // A demo installation in a temporary folder mapped as drive C:.
 struct Instalacao {
@@ -53,8 +54,22 @@ struct Instalacao {
         opcoes.anoAtual = Ano;
         instalacao::instalar(opcoes);
         caminhos::definirUnidades(QStringLiteral("C=") + unidadeC);
+        // The template's ENTIDADES gets rows, so that a restored table shows it took them, once.
+        BancoDados modelo = BancoDados::abrir(Modelo);
+        for (int i = 0; i < EntidadesDoModelo.size(); ++i)
+            modelo.executar(QStringLiteral("INSERT INTO ENTIDADES (NOMES, SEQUENCIA) VALUES (?, ?)"),
+                            {Valor(EntidadesDoModelo[i]), Valor(i + 1)});
     }
 };
+
+// The names of ENTIDADES in stored order.
+QStringList entidades(const QString& banco) {
+    QStringList nomes;
+    Registros r = BancoDados::abrir(banco).abrirRegistros(QStringLiteral("ENTIDADES"));
+    for (; !r.eof(); r.moverProximo())
+        nomes << r.campo(QStringLiteral("NOMES")).texto();
+    return nomes;
+}
 
 struct Partida {
     PlataformaTeste plataforma;
@@ -432,8 +447,7 @@ private Q_SLOTS:
                 ids += c.nome == QLatin1String("ID");
             QCOMPARE(ids, 1);
         }
-        QCOMPARE(BancoDados::abrir(Operacoes).abrirRegistros(QStringLiteral("ENTIDADES")).quantidade(),
-                 BancoDados::abrir(Modelo).abrirRegistros(QStringLiteral("ENTIDADES")).quantidade());
+        QCOMPARE(entidades(Operacoes), EntidadesDoModelo);
         // Whichever start wrote the marker last, it lists every table once.
         QCOMPARE(texto::lerLinhas(QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\ID_DESPESAS.TXT")).size(), 2 + Ano - 2000 + 1);
     }
@@ -552,8 +566,8 @@ private Q_SLOTS:
         QVERIFY(p.menuMostrado());
         QCOMPARE(p.mensagensCom(QStringLiteral("CORVANA")), 0);
         QVERIFY(p.estado.TabelaEntidades.aberto());
-        QCOMPARE(p.estado.TabelaEntidades.quantidade(),
-                 BancoDados::abrir(Modelo).abrirRegistros(QStringLiteral("ENTIDADES")).quantidade());
+        QCOMPARE(p.estado.TabelaEntidades.quantidade(), int(EntidadesDoModelo.size()));
+        QCOMPARE(entidades(Operacoes), EntidadesDoModelo);
     }
 
     // A damaged CONFIGURACAO fails step 14 with an error other than a missing table; the missing
