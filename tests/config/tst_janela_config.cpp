@@ -92,8 +92,16 @@ private Q_SLOTS:
         QCOMPARE(lista->currentIndex().row(), 0);
 
         // Escape keeps the window and its edits.
-        QTest::keyClick(&janela, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        digitarNaCelula(grade, 3, 2, QStringLiteral("Rua Nova, 9"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(grade->model()->index(2, 1).data().toString(), QStringLiteral("Rua Nova, 9"));
+        // The first Escape leaves the cell entered next; the second reaches the window.
+        for (int i = 0; i < 2; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), grade);
         QVERIFY(janela.isVisible());
+        QCOMPARE(grade->model()->index(2, 1).data().toString(), QStringLiteral("Rua Nova, 9"));
     }
 
     // A text still being typed in a cell is saved by Alt+G, and the window closes.

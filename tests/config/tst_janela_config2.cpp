@@ -53,14 +53,21 @@ private Q_SLOTS:
         QCOMPARE(grade->model()->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
         QCOMPARE(controle<QPushButton>(&janela, "Command2")->text(), QStringLiteral("&Imprimir"));
 
-        // Escape keeps the window and its edits; Alt+G saves the text still being typed.
+        // Escape keeps the window and its edits; Alt+G saves them with the text still being typed.
         digitarNaCelula(grade, 84, 3, QStringLiteral("S"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(grade->model()->index(83, 2).data().toString(), QStringLiteral("S"));
+        // The first Escape leaves the cell entered next; the second reaches the window.
+        for (int i = 0; i < 2; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), grade);
         QVERIFY(janela.isVisible());
+        QCOMPARE(grade->model()->index(83, 2).data().toString(), QStringLiteral("S"));
         digitarNaCelula(grade, 2, 3, QStringLiteral("1"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
         QTRY_VERIFY(!janela.isVisible());
         QCOMPARE(t.guardados().value(1), QStringLiteral("1"));
+        QCOMPARE(t.guardados().value(83), QStringLiteral("S"));
         QCOMPARE(t.estado.ParametrosAvancados[2].texto(), QStringLiteral("1"));
     }
 
