@@ -2,6 +2,7 @@
 
 #include "platform/erro.h"
 #include "platform/falha_arquivo.h"
+#include "platform/texto.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -213,6 +214,14 @@ QString pastaDe(const QString& logico) {
     const QString pasta = caminho.left(separador);
     const bool raiz = pasta.isEmpty() || (pasta.size() == 2 && pasta[1] == u':');
     return raiz ? caminho.left(separador + 1) : pasta;
+}
+
+bool nomeSimples(const QString& nome) {
+    const bool sai = std::any_of(nome.begin(), nome.end(), [](QChar c) {
+        return c == u'\\' || c == u'/' || c == u':' || c.category() == QChar::Other_Control;
+    });
+    const QString aparado = texto::aparar(nome);
+    return !sai && aparado != QLatin1String(".") && aparado != QLatin1String("..");
 }
 
 }  // namespace painel::caminhos

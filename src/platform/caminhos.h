@@ -32,5 +32,9 @@ QString paraLogico(const QString& host);
 // and the folder of "C:\x" is "C:\".
 QString nomeDe(const QString& logico);
 QString pastaDe(const QString& logico);
+// True when `nome`, read from a file or typed, names one entry inside a folder and nothing else:
+// no separator, no drive, not "." or ".." (blanks around them included), no control character
+// (a NUL would cut the path short).
+bool nomeSimples(const QString& nome);
 
 }  // namespace painel::caminhos

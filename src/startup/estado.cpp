@@ -1,20 +1,14 @@
 #include "startup/estado.h"
 
+#include "platform/caminhos.h"
 #include "platform/erro.h"
-#include "platform/texto.h"
-
-#include <algorithm>
 
 namespace painel {
 
 QString pastaDaEscola(const QString& nome) {
     // The name comes from INICIO.DAD or the school record: it may name one folder inside ELOVIA3
-    // and nothing else. A control character (a NUL cuts the path short) names no folder either.
-    const QString aparado = texto::aparar(nome);
-    const bool controle = std::any_of(nome.begin(), nome.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
-    const bool saiDaPasta = nome.contains(u'\\') || nome.contains(u'/') || nome.contains(u':') || controle ||
-                            aparado == QStringLiteral("..") || aparado == QStringLiteral(".");
-    if (saiDaPasta)
+    // and nothing else.
+    if (!caminhos::nomeSimples(nome))
         throw Erro(erros::NomeArquivoIncorreto, QStringLiteral("Nome de pasta da escola incorreto: %1").arg(nome));
     return nome;
 }

@@ -1,5 +1,6 @@
 #include "startup/instalacao.h"
 
+#include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/ini.h"
 #include "platform/texto.h"
@@ -38,6 +39,20 @@ void lerCodigoLigar(int& valor, const QString& chave, const ArquivoIni& arquivo,
         avisos << QStringLiteral("PAINEL.INI [%1] %2=%3 ignorado: o código de manutenção deve ser um número inteiro "
                                  "maior que 0")
                       .arg(Servico, chave, lido);
+}
+
+// A module's program is one file inside ELOVIA3: a name that reaches another folder or drive would
+// start whatever it names. Such a name keeps the default and is reported.
+void lerModulo(QString& valor, const QString& chave, const ArquivoIni& arquivo, QStringList& avisos) {
+    const QString lido = arquivo.ler(Modulos, chave);
+    if (lido.isEmpty())
+        return;
+    if (caminhos::nomeSimples(lido))
+        valor = lido;
+    else
+        avisos << QStringLiteral("PAINEL.INI [%1] %2=%3 ignorado: o programa do módulo deve ser um nome de arquivo, "
+                                 "sem pasta nem unidade")
+                      .arg(Modulos, chave, lido);
 }
 
 void lerLista(QStringList& valor, const QString& secao, const QString& chave, const ArquivoIni& arquivo) {
@@ -100,7 +115,7 @@ DadosInstalacao DadosInstalacao::ler(const QString& caminho) {
     const ArquivoIni arquivo(caminho);
     DadosInstalacao d;
     for (const ChaveModulo& m : ChavesModulos)
-        lerTexto(d.*m.membro, Modulos, QLatin1String(m.chave), arquivo);
+        lerModulo(d.*m.membro, QLatin1String(m.chave), arquivo, d.avisos);
 
     lerTexto(d.enderecoDownload, Download, QStringLiteral("Endereco"), arquivo);
     lerTexto(d.chavePublica, Download, QStringLiteral("ChavePublica"), arquivo);

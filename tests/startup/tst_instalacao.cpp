@@ -75,6 +75,32 @@ private slots:
             QVERIFY2(d.avisos[0].contains(QStringLiteral("Ligar1=") + gravado), qPrintable(d.avisos[0]));
     }
 
+    void nomeDeModulo_data() {
+        QTest::addColumn<QString>("gravado");
+        QTest::addColumn<QString>("executavel");
+        QTest::newRow("nome de arquivo") << "CAIXA 2.EXE" << "CAIXA 2.EXE";
+        QTest::newRow("pasta acima") << "..\\CAIXA.EXE" << "FLUXO.EXE";
+        QTest::newRow("barra") << "BIN/CAIXA.EXE" << "FLUXO.EXE";
+        QTest::newRow("caminho completo") << "C:\\WINDOWS\\CMD.EXE" << "FLUXO.EXE";
+        QTest::newRow("unidade") << "D:CAIXA.EXE" << "FLUXO.EXE";
+        QTest::newRow("ponto") << "." << "FLUXO.EXE";
+        QTest::newRow("dois pontos") << ".." << "FLUXO.EXE";
+        QTest::newRow("caractere de controle") << "CAIXA\x01.EXE" << "FLUXO.EXE";
+    }
+    // A module's program is one file inside ELOVIA3: another name keeps the default and is reported.
+    void nomeDeModulo() {
+        QFETCH(QString, gravado);
+        QFETCH(QString, executavel);
+        GravarIni(QStringLiteral("MODULOS"), QStringLiteral("FLUXO"), gravado, arquivo());
+        const DadosInstalacao d = DadosInstalacao::ler(arquivo());
+        QCOMPARE(d.fluxoCaixa, executavel);
+        const bool aviso = executavel != gravado;
+        QCOMPARE(d.avisos.size(), aviso ? 1 : 0);
+        if (aviso)
+            QVERIFY2(d.avisos[0].startsWith(QStringLiteral("PAINEL.INI [MODULOS] FLUXO=") + gravado + u' '),
+                     qPrintable(d.avisos[0]));
+    }
+
     void leDeVoltaOQueGravou() {
         DadosInstalacao d;
         d.academico = QStringLiteral("ACAD.EXE");
