@@ -160,14 +160,13 @@ void Config2::recarregarParametros() {
         estado_.ParametrosAvancados[k] = tabela.campo(0);
 }
 
-// The backup start looks for BAK.BAK in the backup folder; a second path after a comma is the
-// modules' business.
+// The backup start looks for the folder's text followed by BAK.BAK, exactly as stored (the folder
+// ends with a backslash): the marker is written under that same name, or the backup would never
+// find it. A second path after a comma is the modules' business.
 void Config2::marcarPastaBackup() {
-    QString pasta = texto::aparar(grade_.texto(parametros::PastaBackup, ColunaValor).section(u',', 0, 0));
-    if (pasta.isEmpty())
+    const QString pasta = grade_.texto(parametros::PastaBackup, ColunaValor).section(u',', 0, 0);
+    if (texto::aparar(pasta).isEmpty())
         return;
-    if (!pasta.endsWith(u'\\'))
-        pasta += u'\\';
     if (teste([&] { return arquivos::existe(pasta + Marcador); }))
         return;
     try {

@@ -168,7 +168,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("semMarcador");
         QTest::newRow("uma pasta") << "D:\\BACKUP\\" << "D:\\BACKUP\\BAK.BAK" << "";
         QTest::newRow("duas pastas") << "D:\\BACKUP\\,D:\\COPIA\\" << "D:\\BACKUP\\BAK.BAK" << "D:\\COPIA";
-        QTest::newRow("sem barra final") << "D:\\SEGURANCA" << "D:\\SEGURANCA\\BAK.BAK" << "";
+        // The backup start looks for the text as stored followed by BAK.BAK.
+        QTest::newRow("sem barra final") << "D:\\SEGURANCA" << "D:\\SEGURANCABAK.BAK" << "";
     }
     void marcadorDoBackup() {
         QFETCH(QString, pasta);
