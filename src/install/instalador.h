@@ -9,7 +9,7 @@ struct OpcoesInstalacao {
     QString pastaProgramas;  // host folder of the built programs (painel, painel-modulo-demo)
     bool demo = false;       // also a working school ESCOLA1
     int anoAtual = 0;        // the demo school's yearly tables run up to this year
-    QString chavePublica;    // the vendor's key for update files (text form), written to PAINEL.INI
+    QString chavePublica = {};  // the vendor's key for update files (text form), written to PAINEL.INI
 };
 
 // Builds a complete ELOVIA3 folder in the destination and returns its host path. The folder is

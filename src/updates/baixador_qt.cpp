@@ -37,7 +37,9 @@ ResultadoDownload BaixadorQt::baixar(const QString& endereco, QIODevice& destino
     pedido.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     pedido.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
 
-    const std::unique_ptr<QNetworkReply, ApagarDepois> resposta(rede_.get(pedido));
+    if (!rede_)
+        rede_ = std::make_unique<QNetworkAccessManager>();
+    const std::unique_ptr<QNetworkReply, ApagarDepois> resposta(rede_->get(pedido));
     QString falha;
     qint64 recebidos = 0;
     auto abandonar = [&](const QString& motivo) {

@@ -4,6 +4,7 @@
 
 #include <QNetworkAccessManager>
 #include <chrono>
+#include <memory>
 
 namespace painel {
 
@@ -19,7 +20,8 @@ public:
                              const ProgressoDownload& progresso) override;
 
 private:
-    QNetworkAccessManager rede_;
+    // Made at the first download: most activations fetch nothing.
+    std::unique_ptr<QNetworkAccessManager> rede_;
     std::chrono::milliseconds semDados_;
 };
 

@@ -37,12 +37,13 @@ QString secaoTarefa(int numero) {
 QString nomeRecusado(const QString& nome) {
     if (texto::aparar(nome).isEmpty())
         return QStringLiteral("nome vazio");
-    return teste([&] {
-               pastaDaEscola(nome);
-               return false;
-           })
-               ? QStringLiteral("nome que sai da pasta ELOVIA3")
-               : QString();
+    // The rule for a folder name directly inside ELOVIA3 is the rule for a file name there.
+    try {
+        pastaDaEscola(nome);
+    } catch (const Erro&) {
+        return QStringLiteral("nome que sai da pasta ELOVIA3");
+    }
+    return {};
 }
 
 }  // namespace
