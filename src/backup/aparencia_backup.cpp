@@ -1,5 +1,7 @@
 #include "backup/aparencia_backup.h"
 
+#include "platform/controles.h"
+
 #include <QLabel>
 #include <QPixmap>
 
@@ -15,23 +17,14 @@ QFont fonte(const QString& familia, double pontos, bool negrito) {
 }
 
 QLabel* rotuloBackup(QWidget* pai, const char* nome, const QRect& lugar, double pontos) {
-    auto* rotulo = new QLabel(QStringLiteral("BACKUP"), pai);
-    rotulo->setObjectName(QString::fromLatin1(nome));
-    rotulo->setGeometry(lugar);
-    rotulo->setAlignment(Qt::AlignCenter);
+    QLabel* rotulo = controles::rotuloColorido(pai, QString::fromLatin1(nome), QStringLiteral("BACKUP"), lugar,
+                                               QColor(255, 0, 0), QColor(255, 255, 0));
     rotulo->setFont(fonte(QStringLiteral("MS Sans Serif"), pontos, true));
-    rotulo->setAutoFillBackground(true);
-    QPalette cores = rotulo->palette();
-    cores.setColor(QPalette::Window, QColor(255, 0, 0));
-    cores.setColor(QPalette::WindowText, QColor(255, 255, 0));
-    rotulo->setPalette(cores);
     return rotulo;
 }
 
 QLabel* figura(QWidget* pai, const char* nome, const QRect& lugar, const QString& recurso) {
-    auto* imagem = new QLabel(pai);
-    imagem->setObjectName(QString::fromLatin1(nome));
-    imagem->setGeometry(lugar);
+    auto* imagem = controles::criar<QLabel>(pai, QString::fromLatin1(nome), lugar);
     imagem->setScaledContents(true);
     imagem->setPixmap(QPixmap(recurso));
     return imagem;

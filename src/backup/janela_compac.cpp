@@ -3,6 +3,7 @@
 #include "backup/aparencia_backup.h"
 #include "backup/compac.h"
 #include "backup/execucao_backup.h"
+#include "platform/controles.h"
 #include "platform/twips.h"
 #include "startup/estado.h"
 
@@ -21,9 +22,7 @@ namespace {
 using twips::lugar;
 
 QFrame* linha(QWidget* pai, const char* nome, const QRect& onde) {
-    auto* l = new QFrame(pai);
-    l->setObjectName(QString::fromLatin1(nome));
-    l->setGeometry(onde);
+    auto* l = controles::criar<QFrame>(pai, QString::fromLatin1(nome), onde);
     l->setFrameShape(QFrame::HLine);
     l->setFrameShadow(QFrame::Sunken);
     return l;
@@ -54,18 +53,12 @@ JanelaCompac::JanelaCompac(Compac& logica, QWidget* pai)
     rotulo8_ = aparencia::rotuloBackup(this, "Label8", lugar(720, 1170, 5475, 330), 12);
     linha2_ = linha(this, "Line2", lugar(0, 1590, 6315, 30));
 
-    progresso_ = new QLabel(this);
-    progresso_->setObjectName(QStringLiteral("lblProgresso"));
-    progresso_->setGeometry(lugar(120, 1740, 6075, 780));
+    progresso_ = controles::criar<QLabel>(this, QStringLiteral("lblProgresso"), lugar(120, 1740, 6075, 780));
     progresso_->setFrameShape(QFrame::Box);
     progresso_->setWordWrap(true);
     progresso_->setTextFormat(Qt::PlainText);
     progresso_->setFont(aparencia::fonte(QStringLiteral("Arial"), 9, false));
-    progresso_->setAutoFillBackground(true);
-    QPalette amarelo = progresso_->palette();
-    amarelo.setColor(QPalette::Window, QColor(255, 255, 0));
-    amarelo.setColor(QPalette::WindowText, QColor(0, 0, 0));
-    progresso_->setPalette(amarelo);
+    controles::colorir(progresso_, QColor(255, 255, 0), QColor(0, 0, 0));
 
     // The caller's inputs, kept in the form's hidden controls.
     oculto<QListWidget>(this, "List1")->addItems(logica_.padroes());

@@ -2,6 +2,7 @@
 
 #include "backup/aparencia_backup.h"
 #include "backup/frmbackp.h"
+#include "platform/controles.h"
 #include "platform/twips.h"
 
 #include <QPushButton>
@@ -14,9 +15,8 @@ namespace {
 using twips::lugar;
 
 QPushButton* botao(QWidget* pai, const char* nome, const QRect& onde, const QString& legenda) {
-    auto* b = new QPushButton(legenda, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setGeometry(onde);
+    auto* b = controles::criar<QPushButton>(pai, QString::fromLatin1(nome), onde);
+    b->setText(legenda);
     return b;
 }
 

@@ -19,4 +19,10 @@ public:
     }
 };
 
+class ModeloGrade;
+
+// A grid of the configuration windows on `modelo`: rows of the forms' height, every cell editable
+// as soon as it is reached.
+GradeEditavel* gradeEditavel(QWidget* pai, const QString& nome, const QRect& onde, ModeloGrade& modelo);
+
 }  // namespace painel

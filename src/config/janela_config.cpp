@@ -1,6 +1,7 @@
 #include "config/janela_config.h"
 
 #include "config/grade_editavel.h"
+#include "platform/controles.h"
 #include "platform/twips.h"
 
 #include <QHeaderView>
@@ -15,40 +16,12 @@ namespace painel {
 
 namespace {
 
+using controles::botao;
+using controles::criar;
 using twips::lugar;
 
-template <class Controle>
-Controle* criar(QWidget* pai, const QString& nome, const QRect& onde) {
-    auto* controle = new Controle(pai);
-    controle->setObjectName(nome);
-    controle->setGeometry(onde);
-    return controle;
-}
-
 void notaAmarela(QWidget* pai, const QString& nome, const QString& texto, const QRect& onde) {
-    auto* nota = criar<QLabel>(pai, nome, onde);
-    nota->setText(texto);
-    nota->setAlignment(Qt::AlignCenter);
-    nota->setAutoFillBackground(true);
-    QPalette cores = nota->palette();
-    cores.setColor(QPalette::Window, QColor(255, 255, 0));
-    cores.setColor(QPalette::WindowText, Qt::black);
-    nota->setPalette(cores);
-}
-
-QPushButton* botao(QWidget* pai, const QString& nome, const QString& legenda, const QRect& onde) {
-    auto* b = criar<QPushButton>(pai, nome, onde);
-    b->setText(legenda);
-    b->setAutoDefault(false);
-    return b;
-}
-
-GradeEditavel* grade(QWidget* pai, const QString& nome, const QRect& onde, ModeloGrade& modelo) {
-    auto* g = criar<GradeEditavel>(pai, nome, onde);
-    g->setModel(&modelo);
-    g->verticalHeader()->setDefaultSectionSize(twips::px(270));
-    g->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    return g;
+    controles::rotuloColorido(pai, nome, texto, onde, QColor(255, 255, 0), Qt::black);
 }
 
 }  // namespace
@@ -87,7 +60,7 @@ JanelaConfig::JanelaConfig(Config& logica, QWidget* pai)
 }
 
 void JanelaConfig::criarAbaEscola(QWidget* pagina) {
-    grade_ = grade(pagina, QStringLiteral("GRID1"), lugar(120, 120, 9720, 4080), logica_.grade());
+    grade_ = gradeEditavel(pagina, QStringLiteral("GRID1"), lugar(120, 120, 9720, 4080), logica_.grade());
     grade_->setColumnWidth(0, twips::px(2700));
     grade_->horizontalHeader()->setStretchLastSection(true);
 
@@ -115,7 +88,7 @@ void JanelaConfig::criarAbaEscola(QWidget* pagina) {
 }
 
 void JanelaConfig::criarAbaProgramador(QWidget* pagina) {
-    escolas_ = grade(pagina, QStringLiteral("grid2"), lugar(120, 120, 9720, 5640), logica_.escolas());
+    escolas_ = gradeEditavel(pagina, QStringLiteral("grid2"), lugar(120, 120, 9720, 5640), logica_.escolas());
     escolas_->setSelectionBehavior(QAbstractItemView::SelectRows);
     escolas_->setSelectionMode(QAbstractItemView::SingleSelection);
     // The list is only looked at: Tab leaves it for "Usar".

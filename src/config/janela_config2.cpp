@@ -2,6 +2,7 @@
 
 #include "config/grade_editavel.h"
 #include "config/parametros_avancados.h"
+#include "platform/controles.h"
 #include "platform/twips.h"
 
 #include <QHeaderView>
@@ -14,34 +15,9 @@
 
 namespace painel {
 
-namespace {
-
+using controles::botao;
+using controles::criar;
 using twips::lugar;
-
-template <class Controle>
-Controle* criar(QWidget* pai, const QString& nome, const QRect& onde) {
-    auto* controle = new Controle(pai);
-    controle->setObjectName(nome);
-    controle->setGeometry(onde);
-    return controle;
-}
-
-QPushButton* botao(QWidget* pai, const QString& nome, const QString& legenda, const QRect& onde) {
-    auto* b = criar<QPushButton>(pai, nome, onde);
-    b->setText(legenda);
-    b->setAutoDefault(false);
-    return b;
-}
-
-GradeEditavel* grade(QWidget* pai, const QString& nome, const QRect& onde, ModeloGrade& modelo) {
-    auto* g = criar<GradeEditavel>(pai, nome, onde);
-    g->setModel(&modelo);
-    g->verticalHeader()->setDefaultSectionSize(twips::px(270));
-    g->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    return g;
-}
-
-}  // namespace
 
 template <class Acao>
 void JanelaConfig2::tratar(Acao&& acao) {
@@ -99,7 +75,7 @@ void JanelaConfig2::criarAbaBasica(QWidget* pagina) {
     legenda->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     legenda->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    grade_ = grade(pagina, QStringLiteral("GRID1"), lugar(120, 480, 11040, 5940), logica_.grade());
+    grade_ = gradeEditavel(pagina, QStringLiteral("GRID1"), lugar(120, 480, 11040, 5940), logica_.grade());
     grade_->setColumnWidth(0, twips::px(600));
     grade_->setColumnWidth(1, twips::px(6600));
     grade_->setColumnWidth(2, twips::px(2700));
@@ -120,7 +96,7 @@ void JanelaConfig2::criarAbaBasica(QWidget* pagina) {
 }
 
 void JanelaConfig2::criarAbaMantenedoras(QWidget* pagina) {
-    mantenedoras_ = grade(pagina, QStringLiteral("GRID_MANTENEDORAS"), lugar(120, 120, 11040, 6240),
+    mantenedoras_ = gradeEditavel(pagina, QStringLiteral("GRID_MANTENEDORAS"), lugar(120, 120, 11040, 6240),
                           logica_.mantenedoras());
     mantenedoras_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::AnyKeyPressed);

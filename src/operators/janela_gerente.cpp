@@ -1,5 +1,6 @@
 #include "operators/janela_gerente.h"
 #include "operators/abas_em_linhas.h"
+#include "platform/controles.h"
 #include "platform/twips.h"
 
 #include <QCheckBox>
@@ -19,16 +20,9 @@ namespace painel {
 
 namespace {
 
+using controles::criar;
 using twips::lugar;
 using twips::px;
-
-template <class Controle>
-Controle* criar(QWidget* pai, const QString& nome, const QRect& onde) {
-    auto* controle = new Controle(pai);
-    controle->setObjectName(nome);
-    controle->setGeometry(onde);
-    return controle;
-}
 
 const QColor CinzaEscuro(64, 64, 64);
 const QColor Amarelo(255, 255, 0);
@@ -47,17 +41,11 @@ QFont negrito() {
     return fonte;
 }
 
-void rotulo(QWidget* pai, const QString& nome, const QString& texto, const QRect& onde, const QColor& fundo,
-            const QColor& frente) {
-    auto* r = criar<QLabel>(pai, nome, onde);
-    r->setText(texto);
-    r->setAlignment(Qt::AlignCenter);
+QLabel* rotulo(QWidget* pai, const QString& nome, const QString& texto, const QRect& onde, const QColor& fundo,
+               const QColor& frente) {
+    QLabel* r = controles::rotuloColorido(pai, nome, texto, onde, fundo, frente);
     r->setFont(negrito());
-    r->setAutoFillBackground(true);
-    QPalette cores = r->palette();
-    cores.setColor(QPalette::Window, fundo);
-    cores.setColor(QPalette::WindowText, frente);
-    r->setPalette(cores);
+    return r;
 }
 
 // The title picture of the menu's artwork when the program carries it; a drawn name otherwise.
@@ -138,16 +126,9 @@ JanelaGerente::JanelaGerente(Gerente& logica, QWidget* pai)
     imagem->setScaledContents(true);
     imagem->setPixmap(logotipo(imagem->size()));
 
-    auto* aviso = criar<QLabel>(this, QStringLiteral("Label2"), lugar(6570, 630, 2910, 225));
-    aviso->setText(QStringLiteral("Aguarde ajuste banco de dados"));
-    aviso->setAlignment(Qt::AlignCenter);
-    aviso->setFont(negrito());
-    aviso->setAutoFillBackground(true);
-    QPalette cores = aviso->palette();
-    cores.setColor(QPalette::Window, QColor(255, 0, 0));
-    cores.setColor(QPalette::WindowText, Amarelo);
-    aviso->setPalette(cores);
-    aviso->hide();
+    rotulo(this, QStringLiteral("Label2"), QStringLiteral("Aguarde ajuste banco de dados"), lugar(6570, 630, 2910, 225),
+           QColor(255, 0, 0), Amarelo)
+        ->hide();
 
     // Name, code, confirmation, then the buttons; the lists and the panel last.
     QWidget* ordem[] = {caixas_[0],
@@ -221,10 +202,7 @@ void JanelaGerente::criarBotoes() {
         {"Command3_2", "&Configuração\nAvançada", lugar(7290, 75, 1515, 525), nullptr},
     };
     for (const auto& b : botoes) {
-        auto* botao = criar<QPushButton>(this, QString::fromLatin1(b.nome), b.onde);
-        botao->setText(QString::fromUtf8(b.legenda));
-        // No button is the default one: Enter in a text box presses nothing.
-        botao->setAutoDefault(false);
+        QPushButton* botao = controles::botao(this, QString::fromLatin1(b.nome), QString::fromUtf8(b.legenda), b.onde);
         botao->installEventFilter(this);
         if (b.acao) {
             const auto acao = b.acao;
