@@ -2,7 +2,7 @@
 // installation tool: the configuration missing (no INICIO.DAD) or the school record missing.
 #include "config/config.h"
 #include "data/banco_dados.h"
-#include "install/instalador.h"
+#include "instalacao_demo.h"
 #include "platform/caminhos.h"
 #include "platform/texto.h"
 #include "plataforma_teste.h"
@@ -20,25 +20,9 @@ namespace {
 const QString ArquivoInicio = QStringLiteral("C:\\ELOVIA3\\E3BASICO\\INICIO.DAD");
 const QString Empresa = QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\E3BASICO\\ESCOLA.MDB");
 
-struct Instalacao {
-    QTemporaryDir raiz;
-
-    Instalacao() {
-        const QString unidadeC = raiz.filePath(QStringLiteral("c"));
-        const QString programas = raiz.filePath(QStringLiteral("programas"));
-        QDir().mkpath(programas);
-        for (const char* nome : {"painel", "painel-modulo-demo"}) {
-            QFile f(programas + QLatin1Char('/') + instalacao::nomeExecutavel(QLatin1String(nome)));
-            f.open(QIODevice::WriteOnly);
-            f.write("programa");
-        }
-        instalacao::OpcoesInstalacao opcoes;
-        opcoes.destino = unidadeC;
-        opcoes.pastaProgramas = programas;
-        opcoes.demo = true;
-        opcoes.anoAtual = 2026;
-        instalacao::instalar(opcoes);
-        caminhos::definirUnidades(QStringLiteral("C=") + unidadeC);
+// The demo installation with its colour mode set, so that the start-up gives no notice about it.
+struct Instalacao : teste::InstalacaoDemo {
+    Instalacao() : InstalacaoDemo(2026) {
         QDir().mkpath(unidadeC + QStringLiteral("/ELOVIA"));
         QFile video(unidadeC + QStringLiteral("/ELOVIA/VIDEOP.DAD"));
         video.open(QIODevice::WriteOnly);

@@ -1,6 +1,6 @@
 // The start-up sequence against real installations made by the installation tool.
 #include "data/banco_dados.h"
-#include "install/instalador.h"
+#include "instalacao_demo.h"
 #include "platform/arquivos.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
@@ -21,8 +21,6 @@
 #include <thread>
 
 using namespace painel;
-using teste::PlataformaTeste;
-using teste::ProgramaEncerrado;
 
 namespace {
 
@@ -33,28 +31,10 @@ const QString Principal = QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\ARQUIVO.MDB");
 const QString Modelo = QStringLiteral("C:\\ELOVIA3\\XMSDOS7.MDB");
 const QStringList EntidadesDoModelo{QStringLiteral("SEDE"), QStringLiteral("ANEXO")};
 
-// A demo installation in a temporary folder mapped as drive C:.
-struct Instalacao {
-    QTemporaryDir raiz;
-    QString unidadeC;
-
-    Instalacao() {
-        unidadeC = raiz.filePath(QStringLiteral("c"));
-        const QString programas = raiz.filePath(QStringLiteral("programas"));
-        QDir().mkpath(programas);
-        for (const char* nome : {"painel", "painel-modulo-demo"}) {
-            QFile f(programas + QLatin1Char('/') + instalacao::nomeExecutavel(QLatin1String(nome)));
-            f.open(QIODevice::WriteOnly);
-            f.write("programa");
-        }
-        instalacao::OpcoesInstalacao opcoes;
-        opcoes.destino = unidadeC;
-        opcoes.pastaProgramas = programas;
-        opcoes.demo = true;
-        opcoes.anoAtual = Ano;
-        instalacao::instalar(opcoes);
-        caminhos::definirUnidades(QStringLiteral("C=") + unidadeC);
-        // The template's ENTIDADES gets rows, so that a restored table shows it took them, once.
+// The demo installation, whose template's ENTIDADES gets rows, so that a restored table shows it
+// took them, once.
+struct Instalacao : teste::InstalacaoDemo {
+    Instalacao() : InstalacaoDemo(Ano) {
         BancoDados modelo = BancoDados::abrir(Modelo);
         for (int i = 0; i < EntidadesDoModelo.size(); ++i)
             modelo.executar(QStringLiteral("INSERT INTO ENTIDADES (NOMES, SEQUENCIA) VALUES (?, ?)"),
@@ -71,26 +51,8 @@ QStringList entidades(const QString& banco) {
     return nomes;
 }
 
-struct Partida {
-    PlataformaTeste plataforma;
-    Estado estado;
-    std::function<void()> antesDeRestaurar;
-    bool encerrou = false;
-
-    Partida() {
-        plataforma.programa = QStringLiteral("C:\\ELOVIA3");
-        plataforma.relogio = QDateTime(QDate(Ano, 3, 4), QTime(8, 30, 15));
-    }
-    void executar() {
-        try {
-            Inicio inicio(estado, plataforma);
-            inicio.antesDeRestaurar = antesDeRestaurar;
-            inicio.executar();
-        } catch (const ProgramaEncerrado&) {
-            encerrou = true;
-        }
-    }
-    bool menuMostrado() const { return plataforma.modais.contains(QStringLiteral("PAINEL")); }
+struct Partida : teste::PartidaDemo {
+    Partida() : PartidaDemo(Ano) {}
     int mensagensCom(const QString& titulo) const {
         int n = 0;
         for (const auto& m : plataforma.mensagens)
