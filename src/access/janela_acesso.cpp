@@ -3,10 +3,12 @@
 #include "access/acesso.h"
 #include "platform/twips.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 
 namespace painel {
 
@@ -96,7 +98,14 @@ void JanelaAcesso::fecharSeTerminou() {
 
 void mostrarAcesso(Estado& estado, Plataforma& plataforma) {
     Acesso logica(estado, plataforma);
-    JanelaAcesso janela(logica);
+    // Owned by the window it stands over (the menu), which gets the keyboard back when it closes;
+    // centred on the screen, not on its owner.
+    JanelaAcesso janela(logica, QApplication::activeWindow());
+    if (QScreen* tela = janela.screen()) {
+        QRect lugar = janela.rect();
+        lugar.moveCenter(tela->availableGeometry().center());
+        janela.setGeometry(lugar);
+    }
     janela.exec();
 }
 

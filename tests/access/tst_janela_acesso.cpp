@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QtTest>
 
 using namespace painel;
@@ -26,6 +28,32 @@ private slots:
         QCOMPARE(janela.findChild<QPushButton*>(QStringLiteral("Command1"))->text(), QStringLiteral("&Ok"));
         QCOMPARE(janela.findChild<QPushButton*>(QStringLiteral("Command2"))->geometry(), QRect(131, 84, 123, 28));
         QVERIFY(janela.findChild<QListWidget*>(QStringLiteral("List1"))->isHidden());
+    }
+
+    // The login belongs to the window it was opened from (the menu), so that the window manager
+    // gives the keyboard back to it, and stands centred on the screen wherever that window is.
+    void donoEhAJanelaAtiva() {
+        teste::InstalacaoAcesso inst;
+        inst.abrirTabela();
+        QWidget menu;
+        menu.setGeometry(10, 10, 300, 200);
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        QWidget* dono = nullptr;
+        QPoint centro;
+        QTimer::singleShot(0, [&] {
+            QWidget* login = QApplication::activeModalWidget();
+            if (!login)
+                return;
+            dono = login->parentWidget();
+            centro = login->geometry().center();
+            QTest::keyClick(login->findChild<QLineEdit*>(QStringLiteral("Text2")), Qt::Key_Return);
+        });
+        mostrarAcesso(inst.estado, inst.plataforma);
+
+        QCOMPARE(dono, &menu);
+        const QPoint meio = menu.screen()->availableGeometry().center();
+        QCOMPARE(centro, meio);
     }
 
     void tecladoDoCodigo() {
