@@ -412,12 +412,41 @@ private slots:
         QVERIFY(inst.plataforma.processos.empty());
     }
 
-    void tabelaVaziaOuSemChave() {
+    // A long code of characters beyond Latin-1 is hashed whole: the same text finds its operator, one
+    // that differs in its last character only does not. Without operators or without a key it is
+    // a wrong code.
+    void codigoLongoDeCaracteresIncomuns_data() {
+        QTest::addColumn<bool>("chave");
+        QTest::addColumn<QString>("guardado");  // the operator's code; none when empty
+        QTest::addColumn<bool>("entra");
+        const QString longo = QString::fromUtf8("çã😀").repeated(500);
+        QTest::newRow("sem chave") << false << QString() << false;
+        QTest::newRow("tabela vazia") << true << QString() << false;
+        QTest::newRow("outro último caractere") << true << longo.chopped(2) + QString::fromUtf8("😁") << false;
+        QTest::newRow("o mesmo código") << true << longo << true;
+    }
+    void codigoLongoDeCaracteresIncomuns() {
+        QFETCH(bool, chave);
+        QFETCH(QString, guardado);
+        QFETCH(bool, entra);
         InstalacaoAcesso inst;
+        if (chave)
+            ChaveCodigos::lerOuCriar(inst.banco());
+        if (!guardado.isEmpty())
+            inst.operador(QStringLiteral("ANA"), guardado, direitos(1, 1));
         inst.abrirTabela();
+        escolherModulo(inst.estado);
         Acesso acesso(inst.estado, inst.plataforma);
-        acesso.ok(QString::fromUtf8("çã😀").repeated(500));
-        QCOMPARE(inst.plataforma.textosMostrados(), QStringList{QStringLiteral("Código incorreto!")});
+        const QString digitado = QString::fromUtf8("çã😀").repeated(500);
+        if (entra) {
+            QVERIFY_THROWS_EXCEPTION(ProgramaEncerrado, acesso.ok(digitado));
+            QCOMPARE(inst.plataforma.processos.size(), size_t(1));
+            QVERIFY(inst.plataforma.mensagens.empty());
+        } else {
+            acesso.ok(digitado);
+            QCOMPARE(inst.plataforma.textosMostrados(), QStringList{QStringLiteral("Código incorreto!")});
+            QVERIFY(inst.plataforma.processos.empty());
+        }
     }
 };
 
