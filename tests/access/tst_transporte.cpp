@@ -4,17 +4,13 @@
 #include "access/transporte_limpeza.h"
 #include "access/transporte_projeto.h"
 #include "instalacao_acesso.h"
+#include "limite_tamanho.h"
 #include "platform/erro.h"
 #include "platform/ini.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtTest>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 using namespace painel;
 using namespace painel::transporte;
@@ -67,26 +63,6 @@ QByteArray projeto(const QString& nome) {
     return "Type=Exe\r\nObject={00025600-0000-0000-C000-000000000046}#5.2#0; crystl32.ocx\r\nName=\"" +
            nome.toLatin1() + "\"\r\n";
 }
-
-#ifdef Q_OS_UNIX
-// Files may not grow beyond `limite` bytes while it lives; this stops root too.
-class LimiteDeTamanho {
-public:
-    explicit LimiteDeTamanho(rlim_t limite) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &anterior_);
-        rlimit novo = anterior_;
-        novo.rlim_cur = limite;
-        ativo_ = setrlimit(RLIMIT_FSIZE, &novo) == 0;
-    }
-    ~LimiteDeTamanho() { setrlimit(RLIMIT_FSIZE, &anterior_); }
-    bool ativo() const { return ativo_; }
-
-private:
-    rlimit anterior_{};
-    bool ativo_ = false;
-};
-#endif
 
 }  // namespace
 
@@ -152,7 +128,7 @@ private slots:
         bool lancou = false;
         {
 #ifdef Q_OS_UNIX
-            std::optional<LimiteDeTamanho> limite;
+            std::optional<teste::LimiteDeTamanho> limite;
             if (caso == QStringLiteral("gravacao falha")) {
                 limite.emplace(4096);
                 if (!limite->ativo())

@@ -5,16 +5,12 @@
 #include "platform/ini.h"
 #include "platform/registro_fixo.h"
 #include "platform/texto.h"
+#include "limite_tamanho.h"
 #include "unidade_teste.h"
 
 #include <QDir>
 #include <QTest>
 #include <functional>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 using namespace painel;
 
@@ -23,26 +19,6 @@ namespace {
 constexpr qsizetype limite = 4096;
 const QByteArray conteudoAntigo = "antigo\r\n";
 const QByteArray ausente = "<ausente>";  // as UnidadeTeste::bytesDe reads a missing file
-
-#ifdef Q_OS_UNIX
-// Files may not grow beyond `limite` while it lives.
-class LimiteDeTamanho {
-public:
-    LimiteDeTamanho() {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &anterior_);
-        rlimit novo = anterior_;
-        novo.rlim_cur = limite;
-        ativo_ = setrlimit(RLIMIT_FSIZE, &novo) == 0;
-    }
-    ~LimiteDeTamanho() { setrlimit(RLIMIT_FSIZE, &anterior_); }
-    bool ativo() const { return ativo_; }
-
-private:
-    rlimit anterior_{};
-    bool ativo_ = false;
-};
-#endif
 
 }  // namespace
 
@@ -94,7 +70,7 @@ private slots:
         unidade->gravarBytes(QStringLiteral("fonte"), QByteArray(2 * limite, 'f'));
         bool lancou = false;
         {
-            LimiteDeTamanho limiteAtivo;
+            teste::LimiteDeTamanho limiteAtivo(limite);
             if (!limiteAtivo.ativo())
                 QSKIP("setrlimit refused");
             try {
