@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace painel::backup {
+
+struct PedidoRestauracao {
+    QString arquivo;                      // logical or host path of the archive
+    QString unidade = QStringLiteral("C:");  // the drive whose root the entries are below
+    QString escola;                       // when set: only ELOVIA3\<escola> (its E3BASICO included)
+    QStringList bancos;                   // when set: only these entries ("ELOVIA3/ESCOLA1/ARQUIVO.MDB")
+    QDateTime agora = QDateTime::currentDateTime();  // names the emergency folder
+    // How long a database locked by another workstation is waited for before the restore stops.
+    int esperaBloqueioMs = 10000;
+    std::function<void(int)> progresso;  // percent done
+    // Seam for the fault tests: called after each file is replaced; what it raises fails the run
+    // as a failed write would.
+    std::function<void(const QString&)> aposSubstituir;
+};
+
+// One file of the archive that the restore would write, and what is installed in its place now.
+struct ItemRestauracao {
+    QString nome;  // as in the archive
+    QString host;
+    std::uint64_t indice = 0;
+    std::uint64_t tamanho = 0;
+    QDateTime data;
+    bool instalado = false;
+    std::uint64_t tamanhoInstalado = 0;
+    QDateTime dataInstalada;
+};
+
+struct PlanoRestauracao {
+    QString arquivoHost;
+    std::vector<ItemRestauracao> itens;
+    QStringList escolas;  // school folders the archive holds
+};
+
+struct ResultadoRestauracao {
+    bool feito = false;
+    QStringList restaurados;
+    QString pastaEmergencia;  // logical; where the replaced versions were kept
+    int copiasGuardadas = 0;
+    QString erro;  // what stopped the restore; everything already replaced was put back
+};
+
+// Reads the whole archive back against its CRCs, refuses it when any entry's name is not a plain
+// path below the drive's root ("..", a drive, a rooted path, a link), and lists what the request
+// would write. Touches nothing. Raises Erro.
+PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido);
+
+// Writes the plan's files back. What is installed is first kept under
+// C:\ELOVIA\EMERGENCIA\RESTAURACAO-<date-time>; databases are written into the installed file
+// through SQLite's online backup, so that a workstation that has one open sees the old or the
+// restored content and nothing between; other files go in under a temporary name and are renamed
+// into place. Databases go first, so a database that stays locked stops the restore before any
+// other file is replaced; any failure puts back what was already replaced. One line of the
+// outcome goes into the error log. Never raises.
+ResultadoRestauracao restaurar(const PedidoRestauracao& pedido, const PlanoRestauracao& plano);
+
+}  // namespace painel::backup

@@ -1,0 +1,316 @@
+#include "backup/motor_backup.h"
+#include "backup/restauracao.h"
+#include "instalacao_demo.h"
+#include "platform/caminhos.h"
+#include "platform/erro.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <cstdio>
+#include <sqlite3.h>
+
+using namespace painel;
+using namespace painel::backup;
+
+namespace {
+
+constexpr int Ano = 2026;
+const QString Banco1 = QStringLiteral("ELOVIA3/ESCOLA1/ARQUIVO.MDB");
+const QString Banco2 = QStringLiteral("ELOVIA3/ESCOLA2/ARQUIVO.MDB");
+
+void executarSql(const QString& host, const QString& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(host).constData(), &db);
+    sqlite3_busy_timeout(db, 20000);
+    char* erro = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &erro) != SQLITE_OK)
+        qFatal("%s: %s", qPrintable(sql), erro);
+    sqlite3_close(db);
+}
+
+// Schema and every row of every table, in rowid order: two databases with the same are equal.
+QStringList conteudoBanco(const QString& host) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(host).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    QStringList linhas;
+    const auto consultar = [&](const QString& sql) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
+        QStringList resultado;
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            QStringList campos;
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                campos << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+            resultado << campos.join(u'|');
+        }
+        sqlite3_finalize(st);
+        return resultado;
+    };
+    for (const QString& tabela : consultar(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"))) {
+        linhas << consultar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name='%1'").arg(tabela));
+        linhas << consultar(QStringLiteral("SELECT * FROM \"%1\"").arg(tabela));
+    }
+    sqlite3_close(db);
+    return linhas;
+}
+
+bool ehBanco(const QString& host) {
+    QFile f(host);
+    return f.open(QIODevice::ReadOnly) && f.read(15) == "SQLite format 3";
+}
+
+// Every file below `pasta`: databases by content, other files by bytes.
+QMap<QString, QStringList> retrato(const QString& pasta) {
+    QMap<QString, QStringList> r;
+    QDirIterator it(pasta, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString host = it.next();
+        QFile f(host);
+        f.open(QIODevice::ReadOnly);
+        r[QDir(pasta).relativeFilePath(host)] =
+            ehBanco(host) ? conteudoBanco(host) : QStringList{QString::fromLatin1(f.readAll().toBase64())};
+    }
+    return r;
+}
+
+int versaoLida(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*), min(versao), max(versao) FROM restauro", -1, &st, nullptr) != SQLITE_OK)
+        return -1;
+    int versao = -2;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        const int n = sqlite3_column_int(st, 0), menor = sqlite3_column_int(st, 1), maior = sqlite3_column_int(st, 2);
+        versao = menor == maior && n == menor * 1000 ? menor : 0;  // 0: a state no commit ever had
+    } else if (sqlite3_errcode(sqlite3_db_handle(st)) == SQLITE_BUSY) {
+        versao = -1;
+    }
+    sqlite3_finalize(st);
+    return versao;
+}
+
+// Child process: reads the database in a loop until `parar` exists; prints each new version seen
+// and exits 3 on a state that no commit had.
+int leitorEmLaco(const QString& banco, const QString& parar) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(banco).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_busy_timeout(db, 20000);
+    int ultima = -1;
+    while (!QFile::exists(parar)) {
+        const int v = versaoLida(db);
+        if (v == 0)
+            return 3;
+        if (v > 0 && v != ultima) {
+            std::printf("%d\n", v);
+            std::fflush(stdout);
+            ultima = v;
+        }
+    }
+    const int v = versaoLida(db);
+    std::printf("fim %d\n", v);
+    sqlite3_close(db);
+    return 0;
+}
+
+}  // namespace
+
+class TesteRestauracao : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<teste::InstalacaoDemo> inst_;
+    QString arquivo_;  // host path of the archive of the installation as first made
+
+    QString host(const QString& nome) const { return inst_->unidadeC + u'/' + nome; }
+    QString elovia3() const { return host(QStringLiteral("ELOVIA3")); }
+
+    PedidoRestauracao pedido() const {
+        PedidoRestauracao p;
+        p.arquivo = arquivo_;
+        p.agora = QDateTime(QDate(Ano, 5, 6), QTime(7, 8, 9));
+        return p;
+    }
+    ResultadoRestauracao restaurarCom(const PedidoRestauracao& p) { return restaurar(p, planejarRestauracao(p)); }
+
+    // Changes that a restore must undo: rows in both schools' databases, a file deleted, one rewritten.
+    void estragar() {
+        executarSql(host(Banco1), QStringLiteral("CREATE TABLE depois(x); INSERT INTO depois VALUES(1)"));
+        executarSql(host(Banco2), QStringLiteral("CREATE TABLE depois(x); INSERT INTO depois VALUES(2)"));
+        QVERIFY(QFile::remove(host(QStringLiteral("ELOVIA3/ESCOLA1/E3BASICO/SM.DAD"))));
+        QVERIFY(QFile::remove(host(QStringLiteral("ELOVIA3/ESCOLA2/E3BASICO/SM.DAD"))));
+        QFile f(host(QStringLiteral("ELOVIA3/E3BASICO/INICIO.DAD")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("outra escola\r\n");
+    }
+
+private slots:
+    void init() {
+        inst_ = std::make_unique<teste::InstalacaoDemo>(Ano);
+        // A second school, so that one can be restored without the other.
+        QVERIFY(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), host(QStringLiteral("ELOVIA3/ESCOLA1")),
+                                                       host(QStringLiteral("ELOVIA3/ESCOLA2"))}) == 0);
+        executarSql(host(Banco1), QStringLiteral("CREATE TABLE restauro(versao); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                                 "SELECT i+1 FROM n WHERE i<1000) INSERT INTO restauro SELECT 1 FROM n"));
+        PedidoBackup backup;
+        for (const char* pasta : {"", "\\E3BASICO", "\\ESCOLA1", "\\ESCOLA1\\E3BASICO", "\\ESCOLA2", "\\ESCOLA2\\E3BASICO"})
+            backup.padroes << QStringLiteral("C:\\ELOVIA3%1\\*.*").arg(QLatin1String(pasta));
+        backup.arquivo = QStringLiteral("C:\\BACKUP\\B.ZIP");
+        QDir().mkpath(host(QStringLiteral("BACKUP")));
+        const ResultadoBackup r = compactar(backup);
+        QVERIFY(r.gravado);
+        QVERIFY(r.falhas.isEmpty());
+        arquivo_ = host(QStringLiteral("BACKUP/B.ZIP"));
+    }
+    void cleanup() { inst_.reset(); }
+
+    // The whole installation back as archived; what it replaced kept in the emergency folder.
+    void restauraTudoEGuardaOSubstituido() {
+        const auto original = retrato(elovia3());
+        estragar();
+        const auto estragado = retrato(elovia3());
+        const ResultadoRestauracao r = restaurarCom(pedido());
+        QVERIFY2(r.feito, qPrintable(r.erro));
+        QCOMPARE(retrato(elovia3()), original);
+        QCOMPARE(r.pastaEmergencia, QStringLiteral("C:\\ELOVIA\\EMERGENCIA\\RESTAURACAO-20260506-070809"));
+        const auto guardado = retrato(caminhos::paraHost(r.pastaEmergencia) + QStringLiteral("/ELOVIA3"));
+        // every archived file that was installed, as it was before the restore
+        QCOMPARE(guardado.size(), r.copiasGuardadas);
+        QCOMPARE(r.copiasGuardadas, r.restaurados.size() - 2);  // the two deleted SM.DAD had nothing to keep
+        for (auto it = guardado.begin(); it != guardado.end(); ++it)
+            QCOMPARE(it.value(), estragado.value(it.key()));
+        QVERIFY(guardado.value(QStringLiteral("ESCOLA2/ARQUIVO.MDB")).contains(QStringLiteral("2")));
+        QFile log(host(QStringLiteral("ELOVIA/erros.txt")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("RESTAURACAO-20260506-070809")));
+    }
+
+    void restauraUmaEscolaSo() {
+        const auto original = retrato(elovia3());
+        estragar();
+        PedidoRestauracao p = pedido();
+        p.escola = QStringLiteral("escola2");
+        const PlanoRestauracao plano = planejarRestauracao(p);
+        QCOMPARE(plano.escolas, (QStringList{QStringLiteral("ESCOLA1"), QStringLiteral("ESCOLA2")}));
+        for (const ItemRestauracao& item : plano.itens)
+            QVERIFY2(item.nome.startsWith(QLatin1String("ELOVIA3/ESCOLA2/")), qPrintable(item.nome));
+        const ResultadoRestauracao r = restaurar(p, plano);
+        QVERIFY2(r.feito, qPrintable(r.erro));
+        const auto agora = retrato(elovia3());
+        for (auto it = original.begin(); it != original.end(); ++it)
+            if (it.key().startsWith(QLatin1String("ESCOLA2/")))
+                QCOMPARE(agora.value(it.key()), it.value());
+        QVERIFY(conteudoBanco(host(Banco1)).contains(QStringLiteral("1")));
+        QVERIFY(!QFile::exists(host(QStringLiteral("ELOVIA3/ESCOLA1/E3BASICO/SM.DAD"))));
+        QCOMPARE(agora.value(QStringLiteral("E3BASICO/INICIO.DAD")),
+                 QStringList{QString::fromLatin1(QByteArray("outra escola\r\n").toBase64())});
+    }
+
+    // A damaged archive is refused before anything is touched, the emergency folder included.
+    void arquivoDanificadoRecusado() {
+        estragar();
+        QFile f(arquivo_);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(f.size() / 3);
+        const char byte = f.peek(1)[0];
+        f.write(QByteArray(1, char(byte ^ 0x5a)));
+        f.close();
+        const auto danificado = retrato(inst_->unidadeC);
+        QVERIFY_THROWS_EXCEPTION(Erro, planejarRestauracao(pedido()));
+        QCOMPARE(retrato(inst_->unidadeC), danificado);
+        QVERIFY(!QFile::exists(host(QStringLiteral("ELOVIA/EMERGENCIA"))));
+    }
+
+    void entradasForaDaInstalacaoRecusadas_data() {
+        QTest::addColumn<QString>("python");
+        QTest::newRow("subida") << QStringLiteral("z.writestr('ELOVIA3/../../fora.txt', 'x')");
+        QTest::newRow("absoluta") << QStringLiteral("z.writestr('/tmp/fora.txt', 'x')");
+        QTest::newRow("unidade") << QStringLiteral("z.writestr('D:/fora.txt', 'x')");
+        QTest::newRow("barra invertida") << QStringLiteral("z.writestr('ELOVIA3\\\\..\\\\..\\\\fora.txt', 'x')");
+        QTest::newRow("link") << QStringLiteral("i = zipfile.ZipInfo('ELOVIA3/link'); i.create_system = 3; "
+                                                "i.external_attr = 0o120777 << 16; z.writestr(i, '/etc')");
+    }
+    void entradasForaDaInstalacaoRecusadas() {
+        QFETCH(QString, python);
+        const QString zip = host(QStringLiteral("BACKUP/MAU.ZIP"));
+        const QString script = QStringLiteral("import zipfile\nwith zipfile.ZipFile('%1', 'w') as z:\n"
+                                              "    z.writestr('ELOVIA3/ESCOLA1/NOVO.TXT', 'novo')\n    %2\n")
+                                   .arg(zip, python);
+        QCOMPARE(QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), script}), 0);
+        const auto antes = retrato(inst_->unidadeC);
+        PedidoRestauracao p = pedido();
+        p.arquivo = zip;
+        QVERIFY_THROWS_EXCEPTION(Erro, planejarRestauracao(p));
+        QCOMPARE(retrato(inst_->unidadeC), antes);
+        QVERIFY(!QFile::exists(inst_->unidadeC + QStringLiteral("/../fora.txt")));
+    }
+
+    // A failure after some files were replaced puts every one of them back.
+    void falhaNoMeioDesfazTudo() {
+        estragar();
+        const auto estragado = retrato(elovia3());
+        PedidoRestauracao p = pedido();
+        int substituidos = 0;
+        p.aposSubstituir = [&](const QString&) {
+            if (++substituidos == 4)
+                throw Erro(erros::ErroAcessoCaminho, QStringLiteral("falha de teste"));
+        };
+        const ResultadoRestauracao r = restaurarCom(p);
+        QVERIFY(!r.feito);
+        QVERIFY(r.erro.contains(QStringLiteral("falha de teste")));
+        QCOMPARE(substituidos, 4);
+        QCOMPARE(retrato(elovia3()), estragado);
+    }
+
+    // A database another workstation is writing stops the restore when the wait runs out, and
+    // nothing stays replaced.
+    void bancoBloqueadoParaARestauracao() {
+        estragar();
+        const auto estragado = retrato(elovia3());
+        sqlite3* outra = nullptr;
+        sqlite3_open(QFile::encodeName(host(Banco2)).constData(), &outra);
+        QCOMPARE(sqlite3_exec(outra, "BEGIN IMMEDIATE; INSERT INTO depois VALUES(9)", nullptr, nullptr, nullptr), SQLITE_OK);
+        PedidoRestauracao p = pedido();
+        p.esperaBloqueioMs = 300;
+        const ResultadoRestauracao r = restaurarCom(p);
+        sqlite3_exec(outra, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(outra);
+        QVERIFY(!r.feito);
+        QVERIFY2(r.erro.startsWith(QStringLiteral("3218 - ")), qPrintable(r.erro));
+        QVERIFY(r.erro.contains(QStringLiteral("ESCOLA2")));
+        QCOMPARE(retrato(elovia3()), estragado);
+    }
+
+    // Another process reads the database in a loop during the restore: it sees the changed state,
+    // then the restored one, never anything between; the file it has open is the same file.
+    void leitorEmOutroProcessoNuncaVeEstadoPartido() {
+        executarSql(host(Banco1), QStringLiteral("UPDATE restauro SET versao = 2; INSERT INTO restauro SELECT versao FROM restauro"));
+        QTemporaryDir saida;
+        const QString parar = saida.filePath(QStringLiteral("parar"));
+        QProcess leitor;
+        leitor.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--leitor"), host(Banco1), parar});
+        QVERIFY(leitor.waitForReadyRead(20000));
+        QCOMPARE(leitor.readLine().trimmed(), QByteArray("2"));
+        const ResultadoRestauracao r = restaurarCom(pedido());
+        QVERIFY2(r.feito, qPrintable(r.erro));
+        QFile(parar).open(QIODevice::WriteOnly);
+        QVERIFY(leitor.waitForFinished(20000));
+        const QByteArray visto = leitor.readAll();
+        QCOMPARE(leitor.exitCode(), 0);
+        QVERIFY2(visto.endsWith("fim 1\n"), visto.constData());
+    }
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--leitor"))
+        return leitorEmLaco(args[2], args[3]);
+    TesteRestauracao teste;
+    return QTest::qExec(&teste, argc, argv);
+}
+
+#include "tst_restauracao.moc"
