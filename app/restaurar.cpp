@@ -1,0 +1,121 @@
+// painel-restaurar --verificar ARQUIVO.ZIP: reads an archive back and checks that it can be restored.
+// painel-restaurar ARQUIVO.ZIP [--escola NOME] [--unidade X:] [--sim]: writes the archive's files
+// back below the root of drive X: (C: unless given), asking first unless --sim.
+// Exit status: 0 verified, or restored in full; 1 refused, declined or failed (nothing changed);
+// 64 a wrong command line.
+#include "backup/restauracao.h"
+#include "platform/caminhos.h"
+#include "platform/erro.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+using namespace painel;
+
+namespace {
+
+QTextStream& saida() {
+    static QTextStream s(stdout);
+    return s;
+}
+QTextStream& avisos() {
+    static QTextStream s(stderr);
+    return s;
+}
+
+struct Opcoes {
+    QString arquivo;
+    bool verificar = false;
+    bool sim = false;
+    backup::PedidoRestauracao pedido;
+};
+
+bool lerOpcoes(const QStringList& argumentos, Opcoes& opcoes) {
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        const QString& a = argumentos[i];
+        const bool temValor = i + 1 < argumentos.size();
+        if (a == QLatin1String("--verificar") && temValor && opcoes.arquivo.isEmpty()) {
+            opcoes.verificar = true;
+            opcoes.arquivo = argumentos[++i];
+        } else if (a == QLatin1String("--escola") && temValor && caminhos::nomeSimples(argumentos[i + 1])) {
+            opcoes.pedido.escola = argumentos[++i];
+        } else if (a == QLatin1String("--unidade") && temValor && argumentos[i + 1].size() == 2 && argumentos[i + 1][1] == u':') {
+            opcoes.pedido.unidade = argumentos[++i].toUpper();
+        } else if (a == QLatin1String("--sim")) {
+            opcoes.sim = true;
+        } else if (!a.startsWith(QLatin1String("--")) && opcoes.arquivo.isEmpty()) {
+            opcoes.arquivo = a;
+        } else {
+            return false;
+        }
+    }
+    return !opcoes.arquivo.isEmpty() && (!opcoes.verificar || (opcoes.pedido.escola.isEmpty() && !opcoes.sim));
+}
+
+int uso() {
+    avisos() << "Uso: painel-restaurar --verificar ARQUIVO.ZIP\n"
+               "     painel-restaurar ARQUIVO.ZIP [--escola NOME] [--unidade X:] [--sim]\n"
+               "Sem --sim, pergunta antes de substituir os arquivos instalados.\n";
+    return 64;
+}
+
+QString descrever(std::uint64_t tamanho, const QDateTime& data) {
+    return QStringLiteral("%1 bytes de %2").arg(tamanho).arg(data.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+}
+
+void mostrarPlano(const Opcoes& opcoes, const backup::PlanoRestauracao& plano) {
+    for (const backup::ItemRestauracao& item : plano.itens) {
+        saida() << opcoes.pedido.unidade << '\\' << QString(item.nome).replace(u'/', u'\\') << ": "
+                << descrever(item.tamanho, item.data) << " no arquivo; instalado: "
+                << (item.instalado ? descrever(item.tamanhoInstalado, item.dataInstalada) : QStringLiteral("não existe"))
+                << Qt::endl;
+    }
+}
+
+bool confirmado() {
+    saida() << "As outras estações devem sair do sistema antes da restauração.\n"
+               "Substituir os arquivos instalados? (s/N) "
+            << Qt::flush;
+    QTextStream entrada(stdin);
+    const QString resposta = entrada.readLine();
+    return resposta.startsWith(u's', Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("painel-restaurar"));
+    Opcoes opcoes;
+    if (!lerOpcoes(QCoreApplication::arguments().mid(1), opcoes))
+        return uso();
+    opcoes.pedido.arquivo = opcoes.arquivo;
+
+    backup::PlanoRestauracao plano;
+    try {
+        plano = backup::planejarRestauracao(opcoes.pedido);
+    } catch (const Erro& e) {
+        avisos() << opcoes.arquivo << ": " << e.numero() << " - " << e.descricao() << Qt::endl;
+        return 1;
+    }
+    if (opcoes.verificar) {
+        saida() << opcoes.arquivo << ": " << plano.itens.size() << " arquivos verificados, sem defeito; escolas: "
+                << plano.escolas.join(QStringLiteral(", ")) << Qt::endl;
+        return 0;
+    }
+    mostrarPlano(opcoes, plano);
+    if (!opcoes.sim && !confirmado()) {
+        avisos() << "Restauração cancelada; nada foi alterado." << Qt::endl;
+        return 1;
+    }
+    const backup::ResultadoRestauracao r = backup::restaurar(opcoes.pedido, plano);
+    if (!r.feito) {
+        avisos() << "Restauração não feita: " << r.erro << Qt::endl;
+        if (!r.pastaEmergencia.isEmpty())
+            avisos() << "Os arquivos anteriores estão guardados em " << r.pastaEmergencia << Qt::endl;
+        return 1;
+    }
+    saida() << r.restaurados.size() << " arquivos restaurados; " << r.copiasGuardadas << " anteriores guardados em "
+            << r.pastaEmergencia << Qt::endl;
+    return 0;
+}
