@@ -1,40 +1,27 @@
 #pragma once
 
 #include "data/banco_dados.h"
+#include "escola_teste.h"
 #include "install/modelo_banco.h"
 #include "platform/caminhos.h"
-#include "plataforma_teste.h"
-#include "startup/estado.h"
-#include "unidade_teste.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 
 namespace painel::teste {
 
-// An installation on drive C: whose school ESCOLA has the operations database of the installation
-// tool's model (CONFIGURACAO with its first field OPCAO, MANTENEDORAS), open for the run as the
-// start-up leaves it. Drive D: is mapped too, for backup folders.
-struct ParametrosTeste {
-    UnidadeTeste unidade;
+// The school of EscolaVaziaTeste with the operations database of the installation tool's model
+// (CONFIGURACAO with its first field OPCAO, MANTENEDORAS), open for the run as the start-up leaves
+// it. Drive D: is mapped too, for backup folders.
+struct ParametrosTeste : EscolaVaziaTeste {
     QTemporaryDir unidadeD;
-    Estado estado;
-    PlataformaTeste plataforma;
 
     ParametrosTeste() {
         caminhos::definirUnidades(QStringLiteral("C=%1;D=%2").arg(unidade.caminho({}), unidadeD.path()));
-        QDir().mkpath(unidade.caminho(QStringLiteral("ELOVIA")));
-        QDir().mkpath(unidade.caminho(QStringLiteral("ELOVIA3/ESCOLA/E3BASICO")));
-        estado.CaminhoBase = QStringLiteral("C:\\");
-        estado.PastaEscola = QStringLiteral("ESCOLA");
-        estado.ConfigInicio[14] = QStringLiteral("ESCOLA");
-        plataforma.programa = QStringLiteral("C:\\ELOVIA3");
         instalacao::criarBanco(instalacao::modeloEmbutido(QStringLiteral("operacoes")), estado.caminhoOperacoes());
         estado.BancoOperacoes = BancoDados::abrir(estado.caminhoOperacoes());
         abrirTabela();
     }
 
-    BancoDados& banco() { return *estado.BancoOperacoes; }
     void abrirTabela() { estado.TabelaConfiguracao = banco().abrirRegistros(QStringLiteral("CONFIGURACAO")); }
 
     // CONFIGURACAO with exactly these first-field values, in this order.

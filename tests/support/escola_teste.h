@@ -11,27 +11,34 @@
 
 namespace painel::teste {
 
-// A school ESCOLA on drive C: mapped into a temporary folder: the local folder C:\ELOVIA, the shared
-// state pointing at the school, the program in C:\ELOVIA3, and an operations database holding table
-// ACESSO as given. Codes are hashed at the minimum cost (PAINEL_ARGON2_RAPIDO).
-struct EscolaTeste {
+// A school ESCOLA on drive C: mapped into a temporary folder, its databases still to be made: the
+// local folder C:\ELOVIA, the shared state pointing at the school and the program in C:\ELOVIA3.
+struct EscolaVaziaTeste {
     UnidadeTeste unidade;
     Estado estado;
     PlataformaTeste plataforma;
 
-    explicit EscolaTeste(const DefinicaoTabela& acesso) {
-        qputenv("PAINEL_ARGON2_RAPIDO", "1");
+    EscolaVaziaTeste() {
         QDir().mkpath(unidade.caminho(QStringLiteral("ELOVIA")));
         QDir().mkpath(unidade.caminho(QStringLiteral("ELOVIA3/ESCOLA/E3BASICO")));
         estado.CaminhoBase = QStringLiteral("C:\\");
         estado.PastaEscola = QStringLiteral("ESCOLA");
         estado.ConfigInicio[14] = QStringLiteral("ESCOLA");
         plataforma.programa = QStringLiteral("C:\\ELOVIA3");
+    }
+
+    // The operations database, once the fixture has made it.
+    BancoDados& banco() { return *estado.BancoOperacoes; }
+};
+
+// The school with an operations database holding table ACESSO as given. Codes are hashed at the
+// minimum cost (PAINEL_ARGON2_RAPIDO).
+struct EscolaTeste : EscolaVaziaTeste {
+    explicit EscolaTeste(const DefinicaoTabela& acesso) {
+        qputenv("PAINEL_ARGON2_RAPIDO", "1");
         estado.BancoOperacoes = BancoDados::criar(estado.caminhoOperacoes());
         banco().criarTabela(acesso);
     }
-
-    BancoDados& banco() { return *estado.BancoOperacoes; }
 
     // Adds an operator whose code is hashed with the installation's key; `campos` sets further
     // fields, and a field left out stays Null.
