@@ -1,6 +1,7 @@
 #include "backup/backup_agendado.h"
 #include "backup/conferencia_zip.h"
 #include "backup/frmbackp.h"
+#include "micro_backup.h"
 #include "platform/erro.h"
 #include "platform/texto.h"
 #include "startup/estado.h"
@@ -17,24 +18,13 @@ using namespace painel::backup;
 class TesteBackupAgendado : public QObject {
     Q_OBJECT
 
-    // An installation in C:\ELOVIA3 with the school ESCOLA1 (no NOTALUNO folder) and the backup
-    // folder C:\BACKUP\ with its marker.
-    struct Instalacao {
-        teste::UnidadeTeste unidade;
-        Estado estado;
-
-        Instalacao() {
-            for (const char* pasta : {"ELOVIA", "ELOVIA3/E3BASICO", "ELOVIA3/ESCOLA1/E3BASICO", "BACKUP"})
-                QDir().mkpath(unidade.caminho(pasta));
-            unidade.gravarBytes("BACKUP/BAK.BAK", "1\r\n");
+    // The backup computer (no NOTALUNO folder) with the school's two databases.
+    struct Instalacao : teste::MicroBackup {
+        Instalacao() : MicroBackup({"ELOVIA3/E3BASICO"}) {
             QByteArray dados(100000, Qt::Uninitialized);  // does not shrink: stored as it is
             QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(dados.data()), dados.size() / 4);
             unidade.gravarBytes("ELOVIA3/ESCOLA1/ARQUIVO.MDB", dados);
             unidade.gravarBytes("ELOVIA3/ESCOLA1/E3BASICO/MSDOS7.MDB", "operacoes");
-            estado.PastaPrograma = "C:\\ELOVIA3";
-            estado.ConfigInicio[14] = "ESCOLA1";
-            estado.ParametrosAvancados[2] = Valor("0");
-            estado.ParametrosAvancados[3] = Valor("C:\\BACKUP\\");
         }
         BackupAgendado fazer(const QDate& hoje = QDate(2024, 12, 11)) {
             return fazerBackupAgendado(estado, hoje, [this](const QString& s) { status << s; });

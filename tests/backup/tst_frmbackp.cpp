@@ -1,5 +1,6 @@
 #include "backup/compac.h"
 #include "backup/frmbackp.h"
+#include "micro_backup.h"
 #include "plataforma_teste.h"
 #include "startup/estado.h"
 #include "unidade_teste.h"
@@ -26,23 +27,12 @@ const QString AvisoData = "PRECISO DA DATA DE HOJE CORRETA!";
 class TesteFrmBackp : public QObject {
     Q_OBJECT
 
-    // The backup computer: the program in C:\ELOVIA3 with the school ESCOLA1, the backup folder
-    // C:\BACKUP\ with its marker; parameter 2 = 0, parameter 4 = N. The clock says Wednesday
-    // 11/12/2024.
-    struct Micro {
-        teste::UnidadeTeste unidade;
-        Estado estado;
+    // The backup computer with the notes and photos folders; parameter 4 = N. The clock says
+    // Wednesday 11/12/2024.
+    struct Micro : teste::MicroBackup {
         PlataformaTeste plataforma;
 
-        Micro() {
-            for (const char* pasta : {"ELOVIA", "ELOVIA3/E3BASICO", "ELOVIA3/ESCOLA1/E3BASICO", "ELOVIA3/ESCOLA1/NOTALUNO",
-                                      "ELOVIA/ELOVIA3/E3fotos", "BACKUP"})
-                QDir().mkpath(unidade.caminho(pasta));
-            unidade.gravarBytes("BACKUP/BAK.BAK", "1\r\n");
-            estado.PastaPrograma = "C:\\ELOVIA3";
-            estado.ConfigInicio[14] = "ESCOLA1";
-            estado.ParametrosAvancados[2] = Valor("0");
-            estado.ParametrosAvancados[3] = Valor("C:\\BACKUP\\");
+        Micro() : MicroBackup({"ELOVIA3/E3BASICO", "ELOVIA3/ESCOLA1/NOTALUNO", "ELOVIA/ELOVIA3/E3fotos"}) {
             estado.ParametrosAvancados[4] = Valor("N");
         }
         // Presses "Iniciar o Backup e sair" with `data` typed into the date box.

@@ -2,6 +2,7 @@
 #include "backup/janela_compac.h"
 #include "backup/janela_frmbackp.h"
 #include "backup/status_zip.h"
+#include "micro_backup.h"
 #include "plataforma_teste.h"
 #include "startup/estado.h"
 #include "unidade_teste.h"
@@ -23,21 +24,12 @@ class TesteJanelaBackup : public QObject {
     Q_OBJECT
 
     // The backup computer of the backup form's tests, with a few files to archive.
-    struct Micro {
-        teste::UnidadeTeste unidade;
-        Estado estado;
+    struct Micro : teste::MicroBackup {
         PlataformaTeste plataforma;
 
         Micro() {
-            for (const char* pasta : {"ELOVIA", "ELOVIA3/ESCOLA1/E3BASICO", "BACKUP"})
-                QDir().mkpath(unidade.caminho(pasta));
-            unidade.gravarBytes("BACKUP/BAK.BAK", "1\r\n");
             unidade.gravarBytes("ELOVIA3/ESCOLA1/ARQUIVO.MDB", QByteArray(3 << 20, 'a'));
             unidade.gravarBytes("ELOVIA3/ESCOLA1/E3BASICO/MSDOS7.MDB", "operacoes");
-            estado.PastaPrograma = "C:\\ELOVIA3";
-            estado.ConfigInicio[14] = "ESCOLA1";
-            estado.ParametrosAvancados[2] = Valor("0");
-            estado.ParametrosAvancados[3] = Valor("C:\\BACKUP\\");
             plataforma.formularios["Compac"] = [this] { mostrarCompac(estado, plataforma); };
         }
     };
