@@ -1,13 +1,15 @@
 // painel-restaurar --verificar ARQUIVO.ZIP: reads an archive back and checks that it can be restored.
 // painel-restaurar ARQUIVO.ZIP [--escola NOME] [--unidade X:] [--sim]: writes the archive's files
 // back below the root of drive X: (C: unless given), asking first unless --sim.
+// painel-restaurar --janela PASTA_DOS_BACKUPS [--unidade X:]: the same in a window.
 // Exit status: 0 verified, or restored in full; 1 refused, declined or failed (nothing changed);
 // 64 a wrong command line.
 #include "backup/restauracao.h"
+#include "backup/restauracao_janela.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTextStream>
 
 using namespace painel;
@@ -55,6 +57,7 @@ bool lerOpcoes(const QStringList& argumentos, Opcoes& opcoes) {
 int uso() {
     avisos() << "Uso: painel-restaurar --verificar ARQUIVO.ZIP\n"
                "     painel-restaurar ARQUIVO.ZIP [--escola NOME] [--unidade X:] [--sim]\n"
+               "     painel-restaurar --janela PASTA_DOS_BACKUPS [--unidade X:]\n"
                "Sem --sim, pergunta antes de substituir os arquivos instalados.\n";
     return 64;
 }
@@ -81,9 +84,25 @@ bool confirmado() {
     return resposta.startsWith(u's', Qt::CaseInsensitive);
 }
 
+int janela(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList argumentos = QApplication::arguments().mid(2);
+    QString unidade = QStringLiteral("C:");
+    if (argumentos.size() == 3 && argumentos[1] == QLatin1String("--unidade") && argumentos[2].size() == 2 &&
+        argumentos[2][1] == u':')
+        unidade = argumentos[2].toUpper();
+    else if (argumentos.size() != 1)
+        return uso();
+    backup::JanelaRestauracao dialogo(argumentos[0], unidade);
+    dialogo.show();
+    return app.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && QByteArray(argv[1]) == "--janela")
+        return janela(argc, argv);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("painel-restaurar"));
     Opcoes opcoes;
