@@ -1,6 +1,6 @@
 // painel-restaurar --verificar ARQUIVO.ZIP: reads an archive back and checks that it can be restored.
-// painel-restaurar ARQUIVO.ZIP [--escola NOME] [--unidade X:] [--sim]: writes the archive's files
-// back below the root of drive X: (C: unless given), asking first unless --sim.
+// painel-restaurar ARQUIVO.ZIP [--escola NOME | --banco ELOVIA3\ESCOLA1\ARQUIVO.MDB ...] [--unidade X:] [--sim]:
+// writes the archive's files back below the root of drive X: (C: unless given), asking first unless --sim.
 // painel-restaurar --janela PASTA_DOS_BACKUPS [--unidade X:]: the same in a window.
 // Exit status: 0 verified, or restored in full; 1 refused, declined or failed (nothing changed);
 // 64 a wrong command line.
@@ -41,6 +41,8 @@ bool lerOpcoes(const QStringList& argumentos, Opcoes& opcoes) {
             opcoes.arquivo = argumentos[++i];
         } else if (a == QLatin1String("--escola") && temValor && caminhos::nomeSimples(argumentos[i + 1])) {
             opcoes.pedido.escola = argumentos[++i];
+        } else if (a == QLatin1String("--banco") && temValor) {
+            opcoes.pedido.bancos << QString(argumentos[++i]).replace(u'\\', u'/');
         } else if (a == QLatin1String("--unidade") && temValor && argumentos[i + 1].size() == 2 && argumentos[i + 1][1] == u':') {
             opcoes.pedido.unidade = argumentos[++i].toUpper();
         } else if (a == QLatin1String("--sim")) {
@@ -51,12 +53,14 @@ bool lerOpcoes(const QStringList& argumentos, Opcoes& opcoes) {
             return false;
         }
     }
-    return !opcoes.arquivo.isEmpty() && (!opcoes.verificar || (opcoes.pedido.escola.isEmpty() && !opcoes.sim));
+    const bool escolha = !opcoes.pedido.escola.isEmpty() || !opcoes.pedido.bancos.isEmpty();
+    return !opcoes.arquivo.isEmpty() && !(opcoes.pedido.escola.size() && opcoes.pedido.bancos.size()) &&
+           (!opcoes.verificar || (!escolha && !opcoes.sim));
 }
 
 int uso() {
     avisos() << "Uso: painel-restaurar --verificar ARQUIVO.ZIP\n"
-               "     painel-restaurar ARQUIVO.ZIP [--escola NOME] [--unidade X:] [--sim]\n"
+               "     painel-restaurar ARQUIVO.ZIP [--escola NOME | --banco NOME_NO_ARQUIVO ...] [--unidade X:] [--sim]\n"
                "     painel-restaurar --janela PASTA_DOS_BACKUPS [--unidade X:]\n"
                "Sem --sim, pergunta antes de substituir os arquivos instalados.\n";
     return 64;

@@ -1,6 +1,6 @@
 #!/bin/bash
 # painel-restaurar from the command line on a small installation: verify, decline, one school,
-# everything, a damaged archive. $1: the program.
+# everything, one database, a damaged archive. $1: the program.
 set -eu
 prog=$1
 dir=$(mktemp -d)
@@ -51,6 +51,10 @@ estragar
 [ "$(codigo bash -c "echo s | '$prog' 'C:\\BACKUP\\B.ZIP'")" = 0 ] || falha "tudo: $(cat "$dir/saida")"
 [ "$(valor ESCOLA1)" = original ] && [ "$(cat "$c/ELOVIA3/ESCOLA1/E3BASICO/INICIO.DAD")" = inicio-da-ESCOLA1 ] || falha "tudo"
 grep -q 'RESTAURACAO-' "$c/ELOVIA/erros.txt" || falha "sem linha no registro de erros"
+
+estragar
+[ "$(codigo "$prog" 'C:\BACKUP\B.ZIP' --banco 'ELOVIA3\ESCOLA1\ARQUIVO.MDB' --sim)" = 0 ] || falha "um banco: $(cat "$dir/saida")"
+[ "$(valor ESCOLA1)" = original ] && [ "$(valor ESCOLA2)" = mudado ] && [ ! -e "$c/ELOVIA3/ESCOLA1/E3BASICO/INICIO.DAD" ] || falha "um banco"
 
 estragar
 [ "$(codigo "$prog" --verificar 'C:\BACKUP\DANIFICADO.ZIP')" = 1 ] || falha "danificado verificado"
