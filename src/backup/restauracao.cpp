@@ -16,6 +16,7 @@
 #include <memory>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace painel::backup {
@@ -223,9 +224,12 @@ private:
             return;
         const QString copia = copiaDe(item);
         QDir().mkpath(QFileInfo(copia).absolutePath());
+        // A plain file is replaced by a rename, which leaves its old content untouched under any
+        // other name it has: a second name in the emergency folder keeps it without copying.
         if (ehBanco(item.host))
             copiarBanco(item.host, copia, true, pedido_.esperaBloqueioMs);
-        else if (!QFile::copy(item.host, copia))
+        else if (::link(QFile::encodeName(item.host).constData(), QFile::encodeName(copia).constData()) != 0 &&
+                 !QFile::copy(item.host, copia))
             throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Não foi possível guardar: ") + caminhos::paraLogico(item.host));
         ++resultado_.copiasGuardadas;
     }
