@@ -1,0 +1,281 @@
+// Real faults in the middle of writes: a process killed with SIGKILL at random moments, a disk
+// that is full (a file-size limit), a folder the program may not write (privileges dropped to an
+// ordinary user, since the tests run as root). Whatever happens, every file holds its old content
+// or its new one, never a torn or empty one, no temporary file is left, and every database passes
+// SQLite's integrity check and holds whole saves only. PAINEL_FALHAS_REPETICOES sets the number
+// of kills of each kind (20 by default).
+#include "../startup/instalacao_demo.h"
+#include "gravador_comum.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtTest>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace painel;
+using namespace painel::falhas;
+using namespace painel::teste;
+
+namespace {
+
+int repeticoes() {
+    return qEnvironmentVariableIsSet("PAINEL_FALHAS_REPETICOES") ? qEnvironmentVariableIntValue("PAINEL_FALHAS_REPETICOES")
+                                                                  : 20;
+}
+
+QByteArray bytesDe(const QString& arquivo) {
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+}
+
+void gravarBytes(const QString& arquivo, const QByteArray& bytes) {
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// The settings file with the key's value made of `letra`, between many other lines.
+QByteArray iniCom(char letra) {
+    QByteArray ini = "[Antes]\r\n";
+    for (int i = 0; i < LinhasIni / 2; ++i)
+        ini += "chave" + QByteArray::number(i) + "=algum valor que fica como está\r\n";
+    ini += "[" + SecaoIni.toLatin1() + "]\r\n" + ChaveIni.toLatin1() + "=" + QByteArray(ValorIniTamanho, letra) + "\r\n";
+    for (int i = 0; i < LinhasIni / 2; ++i)
+        ini += "depois" + QByteArray::number(i) + "=outro valor\r\n";
+    return ini;
+}
+
+const QByteArray restoRegistro = "registro 2 de outro programa";
+
+QByteArray registroCom(char letra) { return QByteArray(LarguraRegistro, letra) + restoRegistro; }
+
+QByteArray linhasCom(char letra) {
+    QByteArray linhas;
+    for (int i = 0; i < QuantidadeLinhas; ++i)
+        linhas += QByteArray(LarguraLinha, letra) + "\r\n";
+    return linhas;
+}
+
+void prepararArquivos(const QString& pasta) {
+    gravarBytes(pasta + u'/' + NomeIni, iniCom('A'));
+    gravarBytes(pasta + u'/' + NomeRegistro, registroCom('A'));
+    gravarBytes(pasta + u'/' + NomeLinhas, linhasCom('A'));
+}
+
+// Each file holds one whole version: A or B, and the log only whole lines.
+void verificarArquivos(const QString& pasta) {
+    const QByteArray ini = bytesDe(pasta + u'/' + NomeIni);
+    QVERIFY2(ini == iniCom('A') || ini == iniCom('B'), "settings file torn");
+    const QByteArray registro = bytesDe(pasta + u'/' + NomeRegistro);
+    QVERIFY2(registro == registroCom('A') || registro == registroCom('B'), "record file torn");
+    const QByteArray linhas = bytesDe(pasta + u'/' + NomeLinhas);
+    QVERIFY2(linhas == linhasCom('A') || linhas == linhasCom('B'), "text file torn");
+    const QByteArray log = bytesDe(pasta + u'/' + NomeLog);
+    if (log != "<ausente>") {
+        QVERIFY2(log.endsWith("\r\n"), "log line torn");
+        static const QRegularExpression linhaInteira(QStringLiteral("^(\\d{8}) linha de erro registrada pela gravação número \\1$"));
+        for (const QString& linha : QString::fromLatin1(log).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            QVERIFY2(linhaInteira.match(linha).hasMatch(), qPrintable(linha));
+    }
+    QStringList esperados{NomeIni, NomeRegistro, NomeLinhas};
+    if (log != "<ausente>")
+        esperados << NomeLog;
+    esperados.sort();
+    QCOMPARE(QDir(pasta).entryList(QDir::Files | QDir::Hidden, QDir::Name), esperados);
+}
+
+// Opens each database for writing (which rolls back a journal a killed writer left) and checks it.
+// A journal file SQLite no longer needs may stay beside a database after a kill (it was found so
+// here); SQLite ignores it, and what counts is that every database passes the check.
+void verificarBancos(const QString& raiz) {
+    QDirIterator bancos(raiz, {QStringLiteral("*.MDB")}, QDir::Files, QDirIterator::Subdirectories);
+    int verificados = 0;
+    while (bancos.hasNext()) {
+        const QString arquivo = bancos.next();
+        sqlite3* banco = nullptr;
+        QCOMPARE(sqlite3_open_v2(arquivo.toUtf8().constData(), &banco, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_busy_timeout(banco, 10000);
+        sqlite3_stmt* comando = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(banco, "PRAGMA integrity_check", -1, &comando, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_step(comando), SQLITE_ROW);
+        const QString resultado = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(comando, 0)));
+        sqlite3_finalize(comando);
+        sqlite3_close(banco);
+        QVERIFY2(resultado == QLatin1String("ok"), qPrintable(arquivo + u' ' + resultado));
+        ++verificados;
+    }
+    QVERIFY(verificados >= 4);
+}
+
+QStringList primeirosCampos(const QString& arquivo, const char* sql) {
+    sqlite3* banco = nullptr;
+    QStringList valores;
+    if (sqlite3_open_v2(arquivo.toUtf8().constData(), &banco, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* comando = nullptr;
+        if (sqlite3_prepare_v2(banco, sql, -1, &comando, nullptr) == SQLITE_OK)
+            while (sqlite3_step(comando) == SQLITE_ROW)
+                valores << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(comando, 0)));
+        sqlite3_finalize(comando);
+    }
+    sqlite3_close(banco);
+    return valores;
+}
+
+// Kills the process at a random moment between `minimo` and `maximo` milliseconds after its start.
+void matarAoAcaso(QProcess& processo, int minimo, int maximo) {
+    QVERIFY(processo.waitForStarted());
+    QThread::msleep(QRandomGenerator::global()->bounded(minimo, maximo));
+    ::kill(pid_t(processo.processId()), SIGKILL);
+    QVERIFY(processo.waitForFinished());
+}
+
+}  // namespace
+
+class TesteFalhasInjetadas : public QObject {
+    Q_OBJECT
+
+    const QString gravador_ = qEnvironmentVariable("PAINEL_GRAVADOR");
+    const QString estacao_ = qEnvironmentVariable("PAINEL_ESTACAO");
+
+    void iniciarEstacao(QProcess& processo, const InstalacaoDemo& inst, int numero, int segundos,
+                        const QString& relatorio) {
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        // D: holds the parameters' backup folder.
+        const QString unidadeD = inst.raiz.filePath(QStringLiteral("d"));
+        QDir().mkpath(unidadeD);
+        ambiente.insert(QStringLiteral("ELOVIA_UNIDADES"), QStringLiteral("C=%1;D=%2").arg(inst.unidadeC, unidadeD));
+        ambiente.insert(QStringLiteral("PAINEL_ARGON2_RAPIDO"), QStringLiteral("1"));
+        processo.setProcessEnvironment(ambiente);
+        processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        processo.start(estacao_, {QString::number(numero), QString::number(segundos), relatorio});
+    }
+
+    // A demo installation prepared by the workstation program (reference operators, COMUM, one
+    // save of parameters and school record).
+    void preparar(const InstalacaoDemo& inst, const QString& relatorio) {
+        QProcess preparo;
+        iniciarEstacao(preparo, inst, 0, 0, relatorio);
+        QVERIFY(preparo.waitForFinished(300'000));
+        QCOMPARE(preparo.exitCode(), 0);
+    }
+
+    // The parameter records are one whole save: 135 of them, the two marked ones alike and one of
+    // the values that were saved.
+    void verificarParametros(const QString& operacoes, const QStringList& salvos) {
+        const QStringList parametros = primeirosCampos(operacoes, "SELECT OPCAO FROM CONFIGURACAO ORDER BY rowid");
+        QCOMPARE(parametros.size(), 135);
+        QCOMPARE(parametros[19], parametros[9]);
+        QVERIFY2(salvos.contains(parametros[9]), qPrintable(parametros[9]));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(QFileInfo(gravador_).isExecutable(), "PAINEL_GRAVADOR must name the writer program");
+        QVERIFY2(QFileInfo(estacao_).isExecutable(), "PAINEL_ESTACAO must name the workstation program");
+    }
+
+    void arquivosMortosNoMeioDaGravacao() {
+        QTemporaryDir pasta;
+        prepararArquivos(pasta.path());
+        for (int vez = 0; vez < repeticoes(); ++vez) {
+            QProcess processo;
+            processo.start(gravador_, {QStringLiteral("repetir"), pasta.path()});
+            matarAoAcaso(processo, 20, 400);
+            verificarArquivos(pasta.path());
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    // As an ordinary user in a folder of root's: every write is refused the way its routine
+    // reports failures, and nothing changes.
+    void pastaSomenteLeitura() {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (::geteuid() != 0 || setpriv.isEmpty())
+            QSKIP("needs root and setpriv to run the writer as an ordinary user");
+        QTemporaryDir raiz;
+        const QString pasta = raiz.filePath(QStringLiteral("somente-leitura"));
+        QVERIFY(QDir().mkpath(pasta));
+        QFile::setPermissions(raiz.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                               QFileDevice::ReadOther | QFileDevice::ExeOther);
+        prepararArquivos(pasta);
+        QProcess processo;
+        processo.start(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                 QStringLiteral("--clear-groups"), gravador_, QStringLiteral("uma-vez"), pasta});
+        QVERIFY(processo.waitForFinished());
+        const QString saida = QString::fromLocal8Bit(processo.readAllStandardOutput());
+        if (processo.exitCode() != 0 && saida.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("the writer cannot run as an ordinary user here: ") +
+                             QString::fromLocal8Bit(processo.readAllStandardError())));
+        // The settings writer answers false; the others raise 70 or 75, as the old runtime did for a
+        // file it could not create.
+        static const QRegularExpression esperado(QStringLiteral("^ini falso\nregistro 7[05]\nlinhas 7[05]\nlog 7[05]\n$"));
+        QVERIFY2(esperado.match(saida).hasMatch(), qPrintable(saida));
+        verificarArquivos(pasta);
+    }
+
+    void bancosMortosNoMeioDaGravacao() {
+        InstalacaoDemo inst(2024);
+        QTemporaryDir relatorios;
+        preparar(inst, relatorios.filePath(QStringLiteral("0")));
+        QStringList salvos{QStringLiteral("E0_0")};
+        for (int vez = 1; vez <= repeticoes(); ++vez) {
+            QProcess estacao;
+            const QString relatorio = relatorios.filePath(QString::number(vez));
+            iniciarEstacao(estacao, inst, 1, 600, relatorio);
+            matarAoAcaso(estacao, 100, 2000);
+            for (const QString& linha : QString::fromUtf8(bytesDe(relatorio)).split(u'\n'))
+                if (linha.startsWith(QLatin1String("parametros ")))
+                    salvos << linha.section(u' ', 1);
+        }
+        // A save killed after its commit but before its report line is written counts too: the
+        // round's marker, whatever the round, is "E1_" and a number.
+        for (int rodada = 1; rodada <= 1000; ++rodada)
+            salvos << QStringLiteral("E1_%1").arg(rodada);
+        PartidaDemo depois(2024);
+        depois.executar();
+        QVERIFY(depois.menuMostrado());
+        verificarBancos(inst.unidadeC);
+        verificarParametros(caminhos::paraHost(depois.estado.caminhoOperacoes()), salvos);
+    }
+
+    // With the disk full, a save is refused with its message; what was saved before stays whole.
+    void bancosComDiscoCheio() {
+        InstalacaoDemo inst(2024);
+        QTemporaryDir relatorios;
+        preparar(inst, relatorios.filePath(QStringLiteral("0")));
+        QProcess estacao;
+        estacao.setChildProcessModifier([] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            // Below every database's size: a commit can rewrite the first pages and then fails.
+            rlimit limite{8 * 1024, 8 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limite);
+        });
+        const QString relatorio = relatorios.filePath(QStringLiteral("1"));
+        iniciarEstacao(estacao, inst, 1, 1, relatorio);  // a short run: the report must fit under the limit
+        QVERIFY(estacao.waitForFinished(300'000));
+        QCOMPARE(estacao.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(estacao.exitCode(), 0);
+        const QString texto = QString::fromUtf8(bytesDe(relatorio));
+        QVERIFY2(texto.contains(QLatin1String("recusa parametros")), qPrintable(texto));
+        QStringList salvos{QStringLiteral("E0_0")};
+        for (const QString& linha : texto.split(u'\n'))
+            if (linha.startsWith(QLatin1String("parametros ")))
+                salvos << linha.section(u' ', 1);
+        PartidaDemo depois(2024);
+        depois.executar();
+        QVERIFY(depois.menuMostrado());
+        verificarBancos(inst.unidadeC);
+        verificarParametros(caminhos::paraHost(depois.estado.caminhoOperacoes()), salvos);
+    }
+};
+
+QTEST_GUILESS_MAIN(TesteFalhasInjetadas)
+#include "tst_falhas_injetadas.moc"
