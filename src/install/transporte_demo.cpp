@@ -10,12 +10,10 @@ namespace painel::instalacao {
 namespace {
 
 QStringList projeto(const QString& nome, const QString& formulario) {
-    return {QStringLiteral("Type=Exe"),
-            QStringLiteral("Form=%1.FRM").arg(formulario),
-            QStringLiteral("Object={00025600-0000-0000-C000-000000000046}#5.2#0; crystl32.ocx"),
+    return {QStringLiteral("Form=%1.FRM").arg(formulario),
+            QStringLiteral("Object={0}#5.2#0; crystl32.ocx"),
             QStringLiteral("Module=Funcoes; FUNCOES.BAS"),
-            QStringLiteral("Name=\"%1\"").arg(nome),
-            QStringLiteral("ExeName32=\"%1.EXE\"").arg(nome)};
+            QStringLiteral("Name=\"%1\"").arg(nome)};
 }
 
 }  // namespace
@@ -47,14 +45,14 @@ void criarArquivosTransporteDemo(const PastaEmMontagem& pasta) {
         {QStringLiteral("BIBLIOTECA.VBP"), projeto(QStringLiteral("BIBLIOTECA"), QStringLiteral("LIVROS"))},
         {QStringLiteral("FINANCEIRO.VBP"), projeto(QStringLiteral("FINANCEIRO"), QStringLiteral("MENSALIDADES"))},
         {QStringLiteral("PAINEL.VBW"), {QStringLiteral("PAINEL = 0, 0, 0, 0, C")}},
-        {QStringLiteral("PAINEL.FRM"), {QStringLiteral("VERSION 5.00"), QStringLiteral("Begin VB.Form PAINEL")}},
-        {QStringLiteral("FUNCOES.BAS"), {QStringLiteral("Attribute VB_Name = \"Funcoes\"")}},
+        {QStringLiteral("PAINEL.FRM"), {QStringLiteral("formulário PAINEL de demonstração")}},
+        {QStringLiteral("FUNCOES.BAS"), {QStringLiteral("rotinas de demonstração")}},
         {QStringLiteral("INSTALAR.BAT"), {QStringLiteral("@ECHO OFF")}},
         {QStringLiteral("MODELO.XLS"), {QStringLiteral("planilha de demonstração")}},
         {QStringLiteral("IMPRESSOS/DECLARACAO.DOC"), {QStringLiteral("declaração de demonstração")}},
         // Leftovers for the clean-up.
         {QStringLiteral("RASCUNHO.TXT"), {QStringLiteral("rascunho")}},
-        {QStringLiteral("COPIA DE PAINEL.FRM"), {QStringLiteral("VERSION 5.00")}},
+        {QStringLiteral("COPIA DE PAINEL.FRM"), {QStringLiteral("cópia antiga")}},
         {QStringLiteral("TESTE.DOC"), {QStringLiteral("teste")}},
         {QStringLiteral("PAINEL.BAK"), {QStringLiteral("cópia antiga")}},
         {QStringLiteral("ESTOQUE.COP"), {QStringLiteral("cópia antiga")}},

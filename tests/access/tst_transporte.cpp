@@ -60,7 +60,7 @@ struct InstalacaoTransporte : InstalacaoAcesso {
 };
 
 QByteArray projeto(const QString& nome) {
-    return "Type=Exe\r\nObject={00025600-0000-0000-C000-000000000046}#5.2#0; crystl32.ocx\r\nName=\"" +
+    return "Form=P.FRM\r\nObject={0}#5.2#0; crystl32.ocx\r\nName=\"" +
            nome.toLatin1() + "\"\r\n";
 }
 
@@ -80,8 +80,8 @@ private slots:
             << QByteArray("A=2#0; CRYSTL32.OCX; resto\r\nB\r\n") << false << QByteArray("A=1#0; CRYSTL32.OCX\r\nB\r\n");
         QTest::newRow("duas vezes: corta na primeira")
             << QByteArray("x 2#0; Crystl32.Ocx y 2#0; CRYSTL32.OCX\r\n") << false << QByteArray("x 1#0; CRYSTL32.OCX\r\n");
-        QTest::newRow("linhas sem o texto ficam") << QByteArray("Type=Exe\r\nName=\"p\"\r\n") << false
-                                                 << QByteArray("Type=Exe\r\nName=\"p\"\r\n");
+        QTest::newRow("linhas sem o texto ficam") << QByteArray("Form=P.FRM\r\nName=\"p\"\r\n") << false
+                                                 << QByteArray("Form=P.FRM\r\nName=\"p\"\r\n");
         QTest::newRow("só CR") << QByteArray("A\rB 2#0; crystl32.ocx\r") << false << QByteArray("A\r\nB 1#0; CRYSTL32.OCX\r\n");
         QTest::newRow("última linha sem fim") << QByteArray("A\r\nB") << false << QByteArray("A\r\nB\r\n");
         QTest::newRow("linha vazia entre CR e CR LF") << QByteArray("A\r\r\nB") << false << QByteArray("A\r\n\r\nB\r\n");
@@ -280,7 +280,7 @@ private slots:
         for (const char* nome : {"ELOVIA3/P1.VBP", "ELOVIA3/P2.VBP"})
             QVERIFY2(inst.bytes(QLatin1String(nome)).contains("#5.1#0; CRYSTL32.OCX\r\n"), nome);
         QCOMPARE(inst.bytes(QStringLiteral("ELOVIA3/P1.VBP")),
-                 QByteArray("Type=Exe\r\nObject={00025600-0000-0000-C000-000000000046}#5.1#0; CRYSTL32.OCX\r\nName=\"p1\"\r\n"));
+                 QByteArray("Form=P.FRM\r\nObject={0}#5.1#0; CRYSTL32.OCX\r\nName=\"p1\"\r\n"));
         QCOMPARE(inst.bytes(QStringLiteral("FORA.VBP")), projeto(QStringLiteral("fora")));
         QCOMPARE(inst.bytes(QStringLiteral("SERVICO.DAD")), QByteArray("0  "));
         QCOMPARE(inst.bytes(QStringLiteral("ELOVIA3/A.LOG")), Ausente);
@@ -313,7 +313,7 @@ private slots:
         QCOMPARE(inst.entrega->linhas, QStringList({p + "PAINEL.EXE", QString(), p + "*.BAS", p + "*.FRM", p + "*.FRX",
                                                     p + "*.VBP", p + "*.VBW", p + "X*.MDB"}));
         QCOMPARE(inst.bytes(QStringLiteral("ELOVIA3/P1.VBP")),
-                 QByteArray("TYPE=EXE\r\nOBJECT={00025600-0000-0000-C000-000000000046}#5.1#0; CRYSTL32.OCX\r\nNAME=\"P1\"\r\n"));
+                 QByteArray("FORM=P.FRM\r\nOBJECT={0}#5.1#0; CRYSTL32.OCX\r\nNAME=\"P1\"\r\n"));
         QCOMPARE(inst.bytes(QStringLiteral("ELOVIA3/P2.VBP")), QByteArray("NAME=\"SEM CONTROLE\"\r\nX\r\n"));
         QCOMPARE(inst.bytes(QStringLiteral("ELOVIA3/SO_COMPLETO.VBP")), projeto(QStringLiteral("só")));
         QCOMPARE(inst.entrega->arquivoAnterior, QByteArray("z"));
