@@ -52,10 +52,11 @@ mkdir -p "$trabalho/c/ELOVIA" && printf '1    ' > "$trabalho/c/ELOVIA/VIDEOP.DAD
 
 # Waits for a window whose title is exactly $1 and gives it the keyboard; prints its id. One
 # connection that waits, rather than a new connection at every look: a program whose own connection
-# is being made while another client connects now and then fails to start on Xvfb.
+# is being made while another client connects now and then fails to start on Xvfb. The wait is
+# PAINEL_E2E_ESPERA seconds (15; the sanitizer run, several times slower, gives more).
 janela() {
   local id
-  id=$(timeout 15 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1)
+  id=$(timeout "${PAINEL_E2E_ESPERA:-15}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1)
   [ -n "$id" ] || return 1
   xdotool windowfocus --sync "$id" 2>/dev/null
   echo "$id"
