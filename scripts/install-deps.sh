@@ -14,6 +14,7 @@ packages=(
   bc
   poppler-utils
   python3
+  clang libclang-rt-14-dev util-linux
 )
 
 missing=()
