@@ -65,14 +65,6 @@ bool ehLink(zip_t* zip, zip_uint64_t indice) {
     return sistema == ZIP_OPSYS_UNIX && ((atributos >> 16) & S_IFMT) == S_IFLNK;
 }
 
-bool selecionado(const PedidoRestauracao& pedido, const QString& nome) {
-    if (!pedido.bancos.isEmpty())
-        return pedido.bancos.contains(nome, Qt::CaseInsensitive);
-    if (!pedido.escola.isEmpty())
-        return nome.startsWith(QStringLiteral("ELOVIA3/") + pedido.escola + u'/', Qt::CaseInsensitive);
-    return true;
-}
-
 bool ehBanco(const QString& host) {
     QFile f(host);
     return f.open(QIODevice::ReadOnly) && f.read(sizeof CabecalhoSqlite) == QByteArray(CabecalhoSqlite, sizeof CabecalhoSqlite);
@@ -282,6 +274,14 @@ void registrar(const PedidoRestauracao& pedido, const ResultadoRestauracao& r) {
 
 }  // namespace
 
+bool PedidoRestauracao::inclui(const QString& nome) const {
+    if (!bancos.isEmpty())
+        return bancos.contains(nome, Qt::CaseInsensitive);
+    if (!escola.isEmpty())
+        return nome.startsWith(QStringLiteral("ELOVIA3/") + escola + u'/', Qt::CaseInsensitive);
+    return true;
+}
+
 PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
     PlanoRestauracao plano;
     plano.arquivoHost = caminhos::paraHost(pedido.arquivo);
@@ -299,7 +299,7 @@ PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
         if (partes.size() > 2 && partes[0].compare(QLatin1String("ELOVIA3"), Qt::CaseInsensitive) == 0 &&
             partes[2].compare(QLatin1String("E3BASICO"), Qt::CaseInsensitive) == 0)
             escolas.insert(partes[1]);
-        if (nome.endsWith(u'/') || !selecionado(pedido, nome))
+        if (nome.endsWith(u'/') || !pedido.inclui(nome))
             continue;
         ItemRestauracao item;
         item.nome = nome;
@@ -322,9 +322,13 @@ PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
 
 ResultadoRestauracao restaurar(const PedidoRestauracao& pedido, const PlanoRestauracao& plano) {
     ResultadoRestauracao resultado;
+    PlanoRestauracao escolhido = plano;
+    std::erase_if(escolhido.itens, [&](const ItemRestauracao& item) { return !pedido.inclui(item.nome); });
     std::unique_ptr<Restauracao> restauracao;
     try {
-        restauracao = std::make_unique<Restauracao>(pedido, plano, resultado);
+        if (escolhido.itens.empty())
+            throw Erro(erros::ArquivoNaoEncontrado, QStringLiteral("Nada escolhido para restaurar de ") + pedido.arquivo);
+        restauracao = std::make_unique<Restauracao>(pedido, escolhido, resultado);
         restauracao->executar();
         resultado.feito = true;
     } catch (const Erro& e) {

@@ -21,6 +21,9 @@ struct PedidoRestauracao {
     // Seam for the fault tests: called after each file is replaced; what it raises fails the run
     // as a failed write would.
     std::function<void(const QString&)> aposSubstituir;
+
+    // Whether the archive's entry `nome` is one that this request restores.
+    bool inclui(const QString& nome) const;
 };
 
 // One file of the archive that the restore would write, and what is installed in its place now.
@@ -54,7 +57,8 @@ struct ResultadoRestauracao {
 // would write. Touches nothing. Raises Erro.
 PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido);
 
-// Writes the plan's files back. What is installed is first kept under
+// Writes back the plan's files that the request includes (a plan of the whole archive serves any
+// choice of school or databases). What is installed is first kept under
 // C:\ELOVIA\EMERGENCIA\RESTAURACAO-<date-time>; databases are written into the installed file
 // through SQLite's online backup, so that a workstation that has one open sees the old or the
 // restored content and nothing between; other files go in under a temporary name and are renamed

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -17,8 +18,14 @@
 namespace painel::backup {
 namespace {
 
+const QString TodaInstalacao = QStringLiteral("Toda a instalação");
+const QString BancosEscolhidos = QStringLiteral("Bancos escolhidos");
+const QString AvisoEstacoes = QStringLiteral("As outras estações devem sair do sistema antes da restauração.");
+
 QString quando(const QDateTime& data) { return data.toString(QStringLiteral("dd/MM/yyyy HH:mm")); }
 QString tamanho(std::uint64_t bytes) { return QLocale().formattedDataSize(qint64(bytes)); }
+// The suite's databases all carry this extension; they are what can be chosen one by one.
+bool ehNomeDeBanco(const QString& nome) { return nome.endsWith(QLatin1String(".MDB"), Qt::CaseInsensitive); }
 
 }  // namespace
 
@@ -32,57 +39,39 @@ JanelaRestauracao::JanelaRestauracao(const QString& pastaBackup, const QString& 
     arquivos_->setRootIsDecorated(false);
     substituidos_->setHeaderLabels({QStringLiteral("Arquivo"), QStringLiteral("No backup"), QStringLiteral("Instalado")});
     substituidos_->setRootIsDecorated(false);
-    escopo_->addItem(QStringLiteral("Toda a instalação"));
+    escopo_->addItem(TodaInstalacao, int(Escopo::Tudo));
+    escopo_->addItem(BancosEscolhidos, int(Escopo::Bancos));
     restaurar_->setEnabled(false);
     verificar_->setAutoDefault(false);
     restaurar_->setAutoDefault(false);
     resumo_->setWordWrap(true);
-    resumo_->setText(QStringLiteral("As outras estações devem sair do sistema antes da restauração."));
+    resumo_->setText(AvisoEstacoes);
 
     auto* layout = new QVBoxLayout(this);
     auto* rotuloArquivos = new QLabel(QStringLiteral("&Backups:"), this);
     rotuloArquivos->setBuddy(arquivos_);
     auto* rotuloEscopo = new QLabel(QStringLiteral("&O que restaurar:"), this);
     rotuloEscopo->setBuddy(escopo_);
+    auto* rotuloSubstituidos = new QLabel(QStringLiteral("O que será &substituído:"), this);
+    rotuloSubstituidos->setBuddy(substituidos_);
     for (QWidget* w : std::initializer_list<QWidget*>{rotuloArquivos, arquivos_, verificar_, rotuloEscopo, escopo_,
-                                                      substituidos_, barra_, resumo_, restaurar_})
+                                                      rotuloSubstituidos, substituidos_, barra_, resumo_, restaurar_})
         layout->addWidget(w);
+    // Tab follows the window from top to bottom, not the order the widgets were made in.
+    setTabOrder(arquivos_, verificar_);
+    setTabOrder(verificar_, escopo_);
+    setTabOrder(escopo_, substituidos_);
+    setTabOrder(substituidos_, restaurar_);
 
-    connect(verificar_, &QPushButton::clicked, this, [this] {
-        if (!arquivos_->currentItem())
-            return;
-        emSegundoPlano([this, pedido = pedido()] {
-            try {
-                const PlanoRestauracao plano = planejarRestauracao(pedido);
-                QMetaObject::invokeMethod(this, [this, plano] { mostrarPlano(plano); }, Qt::QueuedConnection);
-            } catch (const Erro& e) {
-                const QString texto = QStringLiteral("Arquivo recusado: ") + e.descricao();
-                QMetaObject::invokeMethod(this, [this, texto] {
-                    plano_ = {};
-                    substituidos_->clear();
-                    resumo_->setText(texto);
-                    ocupado(false);
-                    restaurar_->setEnabled(false);
-                }, Qt::QueuedConnection);
-            }
-        });
-    });
+    connect(verificar_, &QPushButton::clicked, this, &JanelaRestauracao::verificar);
     connect(arquivos_, &QTreeWidget::currentItemChanged, this, [this] {
         plano_ = {};
         substituidos_->clear();
         restaurar_->setEnabled(false);
     });
-    connect(escopo_, &QComboBox::currentIndexChanged, this, [this] {
-        if (!plano_.itens.empty())
-            verificar_->click();
-    });
-    connect(restaurar_, &QPushButton::clicked, this, [this] {
-        emSegundoPlano([this, pedido = pedido(), plano = plano_]() mutable {
-            pedido.progresso = [this](int p) { QMetaObject::invokeMethod(barra_, [this, p] { barra_->setValue(p); }, Qt::QueuedConnection); };
-            const ResultadoRestauracao r = restaurar(pedido, plano);
-            QMetaObject::invokeMethod(this, [this, r] { mostrarResultado(r); }, Qt::QueuedConnection);
-        });
-    });
+    connect(escopo_, &QComboBox::currentIndexChanged, this, &JanelaRestauracao::listarSubstituidos);
+    connect(substituidos_, &QTreeWidget::itemChanged, this, [this] { restaurar_->setEnabled(haEscolha()); });
+    connect(restaurar_, &QPushButton::clicked, this, &JanelaRestauracao::restaurarEscolhido);
     listarArquivos(caminhos::paraHost(pastaBackup));
 }
 
@@ -102,14 +91,84 @@ void JanelaRestauracao::listarArquivos(const QString& pastaHost) {
         arquivos_->setCurrentItem(arquivos_->topLevelItem(0));
 }
 
-PedidoRestauracao JanelaRestauracao::pedido() const {
+PedidoRestauracao JanelaRestauracao::pedidoDoArquivo() const {
     PedidoRestauracao p;
     p.unidade = unidade_;
     if (arquivos_->currentItem())
         p.arquivo = arquivos_->currentItem()->data(0, Qt::UserRole).toString();
-    if (escopo_->currentIndex() > 0)
-        p.escola = escopo_->currentText();
     return p;
+}
+
+JanelaRestauracao::Escopo JanelaRestauracao::escopoEscolhido() const { return Escopo(escopo_->currentData().toInt()); }
+
+PedidoRestauracao JanelaRestauracao::pedido() const {
+    PedidoRestauracao p = pedidoDoArquivo();
+    if (escopoEscolhido() == Escopo::Escola)
+        p.escola = escopo_->currentText();
+    if (escopoEscolhido() == Escopo::Bancos)
+        for (int i = 0; i < substituidos_->topLevelItemCount(); ++i)
+            if (substituidos_->topLevelItem(i)->checkState(0) == Qt::Checked)
+                p.bancos << substituidos_->topLevelItem(i)->data(0, Qt::UserRole).toString();
+    return p;
+}
+
+// With no database checked the request would take the whole archive: there is nothing to restore.
+bool JanelaRestauracao::haEscolha() const {
+    return !plano_.itens.empty() && (escopoEscolhido() != Escopo::Bancos || !pedido().bancos.isEmpty());
+}
+
+void JanelaRestauracao::verificar() {
+    if (!arquivos_->currentItem())
+        return;
+    emSegundoPlano([this, pedido = pedidoDoArquivo()] {
+        try {
+            const PlanoRestauracao plano = planejarRestauracao(pedido);
+            QMetaObject::invokeMethod(this, [this, plano] { mostrarPlano(plano); }, Qt::QueuedConnection);
+        } catch (const Erro& e) {
+            const QString texto = QStringLiteral("Arquivo recusado: ") + e.descricao();
+            QMetaObject::invokeMethod(this, [this, texto] {
+                plano_ = {};
+                substituidos_->clear();
+                resumo_->setText(texto);
+                ocupado(false);
+            }, Qt::QueuedConnection);
+        }
+    });
+}
+
+bool JanelaRestauracao::confirmado(const PedidoRestauracao& pedido) {
+    int restaurados = 0, substituidos = 0;
+    for (const ItemRestauracao& item : plano_.itens)
+        if (pedido.inclui(item.nome)) {
+            ++restaurados;
+            substituidos += item.instalado;
+        }
+    QMessageBox pergunta(QMessageBox::Warning, windowTitle(),
+                         QStringLiteral("Restaurar %1 arquivos deste backup? %2 arquivos instalados serão substituídos; "
+                                        "os atuais ficam guardados em C:\\ELOVIA\\EMERGENCIA.\n\n")
+                                 .arg(restaurados)
+                                 .arg(substituidos) +
+                             AvisoEstacoes,
+                         QMessageBox::Yes | QMessageBox::No, this);
+    pergunta.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
+    pergunta.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
+    pergunta.setDefaultButton(QMessageBox::No);
+    return pergunta.exec() == QMessageBox::Yes;
+}
+
+void JanelaRestauracao::restaurarEscolhido() {
+    if (!haEscolha())
+        return;
+    PedidoRestauracao escolhido = pedido();
+    if (!confirmado(escolhido)) {
+        resumo_->setText(QStringLiteral("Restauração cancelada; nada foi alterado."));
+        return;
+    }
+    emSegundoPlano([this, pedido = std::move(escolhido), plano = plano_]() mutable {
+        pedido.progresso = [this](int p) { QMetaObject::invokeMethod(barra_, [this, p] { barra_->setValue(p); }, Qt::QueuedConnection); };
+        const ResultadoRestauracao r = restaurar(pedido, plano);
+        QMetaObject::invokeMethod(this, [this, r] { mostrarResultado(r); }, Qt::QueuedConnection);
+    });
 }
 
 void JanelaRestauracao::emSegundoPlano(std::function<void()> trabalho) {
@@ -122,8 +181,9 @@ void JanelaRestauracao::emSegundoPlano(std::function<void()> trabalho) {
 void JanelaRestauracao::ocupado(bool sim) {
     arquivos_->setEnabled(!sim);
     escopo_->setEnabled(!sim);
+    substituidos_->setEnabled(!sim);
     verificar_->setEnabled(!sim);
-    restaurar_->setEnabled(!sim && !plano_.itens.empty());
+    restaurar_->setEnabled(!sim && haEscolha());
     if (sim)
         barra_->setValue(0);
 }
@@ -134,18 +194,41 @@ void JanelaRestauracao::mostrarPlano(const PlanoRestauracao& plano) {
     {
         const QSignalBlocker bloqueio(escopo_);
         escopo_->clear();
-        escopo_->addItem(QStringLiteral("Toda a instalação"));
-        escopo_->addItems(plano.escolas);
+        escopo_->addItem(TodaInstalacao, int(Escopo::Tudo));
+        for (const QString& escola : plano.escolas)
+            escopo_->addItem(escola, int(Escopo::Escola));
+        escopo_->addItem(BancosEscolhidos, int(Escopo::Bancos));
         escopo_->setCurrentIndex(std::max(0, escopo_->findText(escolhida)));
     }
-    substituidos_->clear();
-    for (const ItemRestauracao& item : plano.itens)
-        new QTreeWidgetItem(substituidos_, {QString(item.nome).replace(u'/', u'\\'), tamanho(item.tamanho) + QStringLiteral(", ") + quando(item.data),
-                                            item.instalado ? tamanho(item.tamanhoInstalado) + QStringLiteral(", ") + quando(item.dataInstalada)
-                                                           : QStringLiteral("não existe")});
-    resumo_->setText(QStringLiteral("Arquivo sem defeito: %1 arquivos a restaurar. As outras estações devem sair do sistema.")
-                         .arg(plano.itens.size()));
+    listarSubstituidos();
     ocupado(false);
+}
+
+// What the chosen scope would write: every file of the archive or of one school, or its databases
+// with a box each to check.
+void JanelaRestauracao::listarSubstituidos() {
+    const QSignalBlocker bloqueio(substituidos_);
+    substituidos_->clear();
+    if (plano_.itens.empty())
+        return;
+    const bool bancos = escopoEscolhido() == Escopo::Bancos;
+    const PedidoRestauracao escolhido = pedido();
+    int listados = 0;
+    for (const ItemRestauracao& item : plano_.itens) {
+        if (bancos ? !ehNomeDeBanco(item.nome) : !escolhido.inclui(item.nome))
+            continue;
+        auto* linha = new QTreeWidgetItem(
+            substituidos_, {QString(item.nome).replace(u'/', u'\\'), tamanho(item.tamanho) + QStringLiteral(", ") + quando(item.data),
+                            item.instalado ? tamanho(item.tamanhoInstalado) + QStringLiteral(", ") + quando(item.dataInstalada)
+                                           : QStringLiteral("não existe")});
+        linha->setData(0, Qt::UserRole, item.nome);
+        if (bancos)
+            linha->setCheckState(0, Qt::Unchecked);
+        ++listados;
+    }
+    resumo_->setText(bancos ? QStringLiteral("Arquivo sem defeito: marque os bancos de dados a restaurar. ") + AvisoEstacoes
+                            : QStringLiteral("Arquivo sem defeito: %1 arquivos a restaurar. ").arg(listados) + AvisoEstacoes);
+    restaurar_->setEnabled(haEscolha());
 }
 
 void JanelaRestauracao::mostrarResultado(const ResultadoRestauracao& r) {
@@ -156,6 +239,7 @@ void JanelaRestauracao::mostrarResultado(const ResultadoRestauracao& r) {
                                    .arg(r.pastaEmergencia)
                              : QStringLiteral("Restauração não feita: %1. Os arquivos instalados ficaram como estavam.").arg(r.erro));
     plano_ = {};
+    substituidos_->clear();
     ocupado(false);
 }
 

@@ -15,8 +15,9 @@ class QTreeWidget;
 namespace painel::backup {
 
 // The window of painel-restaurar: the archives of the backup folder newest first; "Verificar" reads
-// the chosen one back and shows what it would replace; "Restaurar" restores it with a progress bar
-// and a summary. The work runs off the window's thread.
+// the chosen one back and shows what it would replace: all of it, one school's folder, or the
+// databases checked in the list; "Restaurar" asks first, then restores with a progress bar and a
+// summary. The work runs off the window's thread.
 class JanelaRestauracao : public QDialog {
     Q_OBJECT
 public:
@@ -33,15 +34,24 @@ public:
     QLabel* resumo() const { return resumo_; }
 
 private:
+    enum class Escopo { Tudo, Escola, Bancos };
+
     void listarArquivos(const QString& pastaHost);
+    PedidoRestauracao pedidoDoArquivo() const;
     PedidoRestauracao pedido() const;
+    Escopo escopoEscolhido() const;
+    void verificar();
+    bool confirmado(const PedidoRestauracao& pedido);
+    void restaurarEscolhido();
     void emSegundoPlano(std::function<void()> trabalho);
     void mostrarPlano(const PlanoRestauracao& plano);
+    void listarSubstituidos();
     void mostrarResultado(const ResultadoRestauracao& resultado);
     void ocupado(bool sim);
+    bool haEscolha() const;
 
     QString unidade_;
-    PlanoRestauracao plano_;
+    PlanoRestauracao plano_;  // of the whole archive; the scope only filters it
     std::thread trabalho_;
     QTreeWidget* arquivos_;
     QComboBox* escopo_;

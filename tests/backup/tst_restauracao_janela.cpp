@@ -5,11 +5,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <memory>
 #include <sqlite3.h>
 
 using namespace painel;
@@ -26,13 +30,47 @@ void executarSql(const QString& host, const char* sql) {
 
 QString valor(const QString& host) {
     sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(host).constData(), &db);
+    sqlite3_open_v2(QFile::encodeName(host).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT x FROM t", -1, &st, nullptr);
     const QString v = sqlite3_step(st) == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) : QString();
     sqlite3_finalize(st);
     sqlite3_close(db);
     return v;
+}
+
+// Answers the next question box the window shows with `botao`, keeping its text; a box that never
+// comes leaves `texto` empty.
+class Resposta {
+public:
+    explicit Resposta(QMessageBox::StandardButton botao) {
+        relogio_.setInterval(10);
+        QObject::connect(&relogio_, &QTimer::timeout, [this, botao] {
+            auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caixa)
+                return;
+            relogio_.stop();
+            texto = caixa->text();
+            caixa->button(botao)->click();
+        });
+        relogio_.start();
+    }
+    QString texto;
+
+private:
+    QTimer relogio_;
+};
+
+// Every file below `pasta` with its bytes.
+QMap<QString, QByteArray> retrato(const QString& pasta) {
+    QMap<QString, QByteArray> r;
+    QDirIterator it(pasta, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        f.open(QIODevice::ReadOnly);
+        r[f.fileName()] = f.readAll();
+    }
+    return r;
 }
 
 }  // namespace
@@ -42,6 +80,18 @@ class TesteJanelaRestauracao : public QObject {
 
     teste::UnidadeTeste unidade_;
     QString banco() const { return unidade_.caminho(QStringLiteral("ELOVIA3/ESCOLA1/ARQUIVO.MDB")); }
+    QString operacoes() const { return unidade_.caminho(QStringLiteral("ELOVIA3/ESCOLA1/E3BASICO/MSDOS7.MDB")); }
+
+    // The window with VELHO.ZIP verified and the scope `escopo` chosen.
+    std::unique_ptr<JanelaRestauracao> verificada(const QString& escopo) {
+        auto janela = std::make_unique<JanelaRestauracao>(QStringLiteral("C:\\BACKUP"), QStringLiteral("C:"));
+        janela->show();
+        janela->arquivos()->setCurrentItem(janela->arquivos()->findItems(QStringLiteral("VELHO.ZIP"), Qt::MatchExactly).value(0));
+        janela->botaoVerificar()->click();
+        [&] { QTRY_VERIFY(janela->botaoVerificar()->isEnabled() && janela->substituidos()->topLevelItemCount() > 0); }();
+        janela->escopo()->setCurrentIndex(janela->escopo()->findText(escopo));
+        return janela;
+    }
 
     void arquivar(const QString& nome, const QDateTime& quando) {
         PedidoBackup pedido;
@@ -60,6 +110,7 @@ private slots:
         QDir().mkpath(unidade_.caminho(QStringLiteral("BACKUP")));
         unidade_.gravarBytes(QStringLiteral("ELOVIA3/ESCOLA1/E3BASICO/INICIO.DAD"), "ESCOLA1\r\n");
         executarSql(banco(), "CREATE TABLE t(x); INSERT INTO t VALUES('velho')");
+        executarSql(operacoes(), "CREATE TABLE t(x); INSERT INTO t VALUES('velho')");
         arquivar(QStringLiteral("VELHO.ZIP"), QDateTime(QDate(2026, 1, 2), QTime(22, 0)));
         executarSql(banco(), "UPDATE t SET x = 'novo'");
         arquivar(QStringLiteral("NOVO.ZIP"), QDateTime(QDate(2026, 1, 3), QTime(22, 0)));
@@ -69,6 +120,7 @@ private slots:
     // Newest first; the chosen one verified, what it replaces listed, restored with a summary.
     void escolheVerificaERestaura() {
         executarSql(banco(), "UPDATE t SET x = 'mudado'");
+        executarSql(operacoes(), "UPDATE t SET x = 'mudado'");
         QVERIFY(QFile::remove(unidade_.caminho(QStringLiteral("ELOVIA3/ESCOLA1/E3BASICO/INICIO.DAD"))));
         JanelaRestauracao janela(QStringLiteral("C:\\BACKUP"), QStringLiteral("C:"));
         janela.show();
@@ -85,19 +137,86 @@ private slots:
         janela.arquivos()->setCurrentItem(janela.arquivos()->topLevelItem(2));
         janela.botaoVerificar()->click();
         QTRY_VERIFY(janela.botaoRestaurar()->isEnabled());
-        QCOMPARE(janela.substituidos()->topLevelItemCount(), 2);
+        QCOMPARE(janela.substituidos()->topLevelItemCount(), 3);
         const auto naoExiste = janela.substituidos()->findItems(QStringLiteral("ELOVIA3\\ESCOLA1\\E3BASICO\\INICIO.DAD"), Qt::MatchExactly);
         QCOMPARE(naoExiste.size(), 1);
         QCOMPARE(naoExiste[0]->text(2), QStringLiteral("não existe"));
-        QCOMPARE(janela.escopo()->count(), 2);  // the whole installation, and ESCOLA1
+        QCOMPARE(janela.escopo()->count(), 3);  // the whole installation, ESCOLA1, the databases checked
         QCOMPARE(valor(banco()), QStringLiteral("mudado"));
 
+        const Resposta sim(QMessageBox::Yes);
         janela.botaoRestaurar()->click();
         QTRY_VERIFY(janela.resumo()->text().startsWith(QStringLiteral("Restauração concluída")));
+        QVERIFY2(sim.texto.contains(QStringLiteral("Restaurar 3 arquivos deste backup? 2 arquivos instalados serão substituídos")),
+                 qPrintable(sim.texto));
+        QVERIFY(sim.texto.contains(QStringLiteral("As outras estações devem sair do sistema")));
         QVERIFY2(janela.resumo()->text().contains(QStringLiteral("RESTAURACAO-")), qPrintable(janela.resumo()->text()));
         QCOMPARE(janela.barra()->value(), 100);
         QCOMPARE(valor(banco()), QStringLiteral("velho"));
+        QCOMPARE(valor(operacoes()), QStringLiteral("velho"));
         QCOMPARE(unidade_.bytesDe(QStringLiteral("ELOVIA3/ESCOLA1/E3BASICO/INICIO.DAD")), QByteArray("ESCOLA1\r\n"));
+    }
+
+    // "Não" at the question: no file changes, no emergency folder is made, nothing is logged.
+    void naoNaPerguntaNadaMuda() {
+        executarSql(banco(), "UPDATE t SET x = 'mudado'");
+        QVERIFY(QFile::remove(unidade_.caminho(QStringLiteral("ELOVIA3/ESCOLA1/E3BASICO/INICIO.DAD"))));
+        const auto antes = retrato(unidade_.caminho(QString()));
+        auto janela = verificada(QStringLiteral("Toda a instalação"));
+        QVERIFY(janela->botaoRestaurar()->isEnabled());
+        const Resposta nao(QMessageBox::No);
+        janela->botaoRestaurar()->click();
+        QVERIFY(!nao.texto.isEmpty());
+        QCOMPARE(janela->resumo()->text(), QStringLiteral("Restauração cancelada; nada foi alterado."));
+        QVERIFY(janela->botaoVerificar()->isEnabled());  // no work was started
+        janela.reset();  // and none could still be running
+        QCOMPARE(retrato(unidade_.caminho(QString())), antes);
+    }
+
+    // One database checked: that file alone is restored; the other database and the deleted plain
+    // file stay as they are.
+    void bancoEscolhidoSozinho() {
+        executarSql(banco(), "UPDATE t SET x = 'mudado'");
+        executarSql(operacoes(), "UPDATE t SET x = 'mudado'");
+        QFile::remove(unidade_.caminho(QStringLiteral("ELOVIA3/ESCOLA1/E3BASICO/INICIO.DAD")));
+        const auto janela = verificada(QStringLiteral("Bancos escolhidos"));
+        QTreeWidget* lista = janela->substituidos();
+        QCOMPARE(lista->topLevelItemCount(), 2);  // the databases only, none checked
+        QVERIFY(!janela->botaoRestaurar()->isEnabled());
+        const auto linha = lista->findItems(QStringLiteral("ELOVIA3\\ESCOLA1\\ARQUIVO.MDB"), Qt::MatchExactly);
+        QCOMPARE(linha.size(), 1);
+        linha[0]->setCheckState(0, Qt::Checked);
+        QVERIFY(janela->botaoRestaurar()->isEnabled());
+
+        const Resposta sim(QMessageBox::Yes);
+        janela->botaoRestaurar()->click();
+        QTRY_VERIFY(janela->resumo()->text().startsWith(QStringLiteral("Restauração concluída: 1 arquivos restaurados")));
+        QVERIFY2(sim.texto.startsWith(QStringLiteral("Restaurar 1 arquivos deste backup? 1 arquivos instalados")), qPrintable(sim.texto));
+        QCOMPARE(valor(banco()), QStringLiteral("velho"));
+        QCOMPARE(valor(operacoes()), QStringLiteral("mudado"));
+        QCOMPARE(unidade_.bytesDe(QStringLiteral("ELOVIA3/ESCOLA1/E3BASICO/INICIO.DAD")), QByteArray("<ausente>"));
+    }
+
+    // Each button and list has its access key, and Tab walks the window top to bottom.
+    void teclado() {
+        const auto janela = verificada(QStringLiteral("Toda a instalação"));
+        QVERIFY(QTest::qWaitForWindowActive(janela.get()));
+        QTest::keyClick(janela.get(), Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), janela->substituidos());
+        QTest::keyClick(janela.get(), Qt::Key_B, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), janela->arquivos());
+        QList<QWidget*> caminho;
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            caminho << QApplication::focusWidget();
+        }
+        QCOMPARE(caminho, (QList<QWidget*>{janela->botaoVerificar(), janela->escopo(), janela->substituidos(),
+                                           janela->botaoRestaurar(), janela->arquivos()}));
+        QSignalSpy verificacoes(janela->botaoVerificar(), &QPushButton::clicked);
+        QTest::keyClick(janela.get(), Qt::Key_V, Qt::AltModifier);
+        QTRY_COMPARE(verificacoes.count(), 1);
+        QTRY_VERIFY(janela->botaoVerificar()->isEnabled());
+        QCOMPARE(QKeySequence::mnemonic(janela->botaoRestaurar()->text()), QKeySequence(Qt::ALT | Qt::Key_R));
     }
 };
 
