@@ -6,19 +6,14 @@
 #include "backup/conferencia_zip.h"
 #include "backup/status_zip.h"
 #include "platform/caminhos.h"
-#include "platform/computador.h"
 #include "platform/erro.h"
-#include "platform/plataforma.h"
+#include "platform/plataforma_terminal.h"
 #include "startup/estado.h"
 #include "startup/inicio.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QTextStream>
 #include <algorithm>
-#include <functional>
-#include <cstdio>
-#include <cstdlib>
 #include <unistd.h>
 
 using namespace painel;
@@ -74,51 +69,6 @@ private:
     bool emLinha_ = false;
 };
 
-// The start-up runs as the program's does, with messages on the error stream; where the program
-// shows its menu this one makes the backup.
-class PlataformaTerminal : public Plataforma {
-public:
-    PlataformaTerminal(QString pastaPrograma, std::function<void()> aoMostrarMenu)
-        : pastaPrograma_(std::move(pastaPrograma)), aoMostrarMenu_(std::move(aoMostrarMenu)) {}
-
-    Resposta mensagem(const QString& texto, const QString& titulo, Icone, Botoes botoes, Resposta padrao) override {
-        avisos() << titulo << ": " << texto << Qt::endl;
-        return botoes == Botoes::Ok ? Resposta::Ok : padrao;
-    }
-    QString entrada(const QString&, const QString&, const QString& padrao) override { return padrao; }
-    // Nobody types here: a password asked for is not given.
-    QString entradaSenha(const QString&, const QString&) override { return {}; }
-    void mostrarModal(const QString& formulario) override {
-        if (formulario == QLatin1String("PAINEL"))
-            return aoMostrarMenu_();
-        avisos() << "A instalação não tem a configuração da escola: abra o ELOVIA uma vez neste micro." << Qt::endl;
-    }
-    bool iniciarProcesso(const QString&, const QString&, const QString&) override { return false; }
-    bool abrirEndereco(const QString&) override { return false; }
-    void cursorEspera() override {}
-    void cursorNormal() override {}
-    [[noreturn]] void encerrar() override {
-        saida().flush();
-        avisos().flush();
-        std::fflush(nullptr);
-        std::_Exit(backup::BackupAgendado::NaoFeito);
-    }
-    QDateTime agora() const override { return QDateTime::currentDateTime(); }
-    QString nomeComputador() const override { return nomeComputadorDoSistema(); }
-    QString pastaPrograma() const override { return pastaPrograma_; }
-    bool outraCopiaEmExecucao() override { return false; }
-
-private:
-    QString pastaPrograma_;
-    std::function<void()> aoMostrarMenu_;
-};
-
-// A folder given as "X:\..." or "\\server\share\..." is logical; any other is a host folder.
-QString pastaLogica(const QString& pasta) {
-    const bool logica = pasta.startsWith(QLatin1String("\\\\")) || (pasta.size() >= 2 && pasta[1] == u':');
-    return logica ? pasta : caminhos::paraLogico(QFileInfo(pasta).absoluteFilePath());
-}
-
 int verificar(const QString& arquivo) {
     Progresso progresso(::isatty(STDOUT_FILENO));
     try {
@@ -152,12 +102,14 @@ int main(int argc, char** argv) {
         return verificar(argumentos[1]);
     QString programa = caminhos::paraLogico(QCoreApplication::applicationDirPath());
     if (argumentos.size() == 2 && argumentos[0] == QLatin1String("--programa"))
-        programa = pastaLogica(argumentos[1]);
+        programa = pastaProgramaDoArgumento(argumentos[1]);
     else if (!argumentos.isEmpty())
         return uso();
 
     Estado estado;
     int codigo = backup::BackupAgendado::NaoFeito;
+    // The start-up runs as the program's does, with messages on the error stream; where the
+    // program shows its menu this one makes the backup.
     PlataformaTerminal plataforma(programa, [&] {
         Progresso progresso(::isatty(STDOUT_FILENO));
         const backup::BackupAgendado fim =
@@ -167,7 +119,7 @@ int main(int argc, char** argv) {
             avisos() << falha.numero << " - " << falha.descricao << Qt::endl;
         (fim.codigo == backup::BackupAgendado::Completo ? saida() : avisos()) << fim.mensagem << Qt::endl;
         codigo = fim.codigo;
-    });
+    }, backup::BackupAgendado::NaoFeito);
     Inicio(estado, plataforma).executar();
     return codigo;
 }

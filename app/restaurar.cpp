@@ -1,13 +1,17 @@
 // painel-restaurar --verificar ARQUIVO.ZIP: reads an archive back and checks that it can be restored.
 // painel-restaurar ARQUIVO.ZIP [--escola NOME | --banco ELOVIA3\ESCOLA1\ARQUIVO.MDB ...] [--unidade X:] [--sim]:
 // writes the archive's files back below the root of drive X: (C: unless given), asking first unless --sim.
-// painel-restaurar --janela PASTA_DOS_BACKUPS [--unidade X:]: the same in a window.
-// Exit status: 0 verified, or restored in full; 1 refused, declined or failed (nothing changed);
-// 64 a wrong command line.
+// painel-restaurar --janela [PASTA_DOS_BACKUPS] [--unidade X:] [--programa PASTA_ELOVIA3]: the same in
+// a window, on the archives of the given folder or else of the installation's backup folder (that
+// of the executable's folder unless --programa names another).
+// Exit status: 0 verified, or restored in full; 1 refused, declined or failed (nothing changed), or
+// no backup folder for the window; 64 a wrong command line.
+#include "backup/pasta_dos_backups.h"
 #include "backup/restauracao.h"
 #include "backup/restauracao_janela.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
+#include "platform/plataforma_terminal.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -24,6 +28,8 @@ QTextStream& avisos() {
     static QTextStream s(stderr);
     return s;
 }
+
+bool unidadeValida(const QString& unidade) { return unidade.size() == 2 && unidade[1] == u':'; }
 
 struct Opcoes {
     QString arquivo;
@@ -43,7 +49,7 @@ bool lerOpcoes(const QStringList& argumentos, Opcoes& opcoes) {
             opcoes.pedido.escola = argumentos[++i];
         } else if (a == QLatin1String("--banco") && temValor) {
             opcoes.pedido.bancos << QString(argumentos[++i]).replace(u'\\', u'/');
-        } else if (a == QLatin1String("--unidade") && temValor && argumentos[i + 1].size() == 2 && argumentos[i + 1][1] == u':') {
+        } else if (a == QLatin1String("--unidade") && temValor && unidadeValida(argumentos[i + 1])) {
             opcoes.pedido.unidade = argumentos[++i].toUpper();
         } else if (a == QLatin1String("--sim")) {
             opcoes.sim = true;
@@ -61,8 +67,9 @@ bool lerOpcoes(const QStringList& argumentos, Opcoes& opcoes) {
 int uso() {
     avisos() << "Uso: painel-restaurar --verificar ARQUIVO.ZIP\n"
                "     painel-restaurar ARQUIVO.ZIP [--escola NOME | --banco NOME_NO_ARQUIVO ...] [--unidade X:] [--sim]\n"
-               "     painel-restaurar --janela PASTA_DOS_BACKUPS [--unidade X:]\n"
-               "Sem --sim, pergunta antes de substituir os arquivos instalados.\n";
+               "     painel-restaurar --janela [PASTA_DOS_BACKUPS] [--unidade X:] [--programa PASTA_ELOVIA3]\n"
+               "Sem --sim, pergunta antes de substituir os arquivos instalados.\n"
+               "Sem PASTA_DOS_BACKUPS, a janela mostra os da pasta de backup da instalação (parâmetro 3).\n";
     return 64;
 }
 
@@ -90,14 +97,33 @@ bool confirmado() {
 
 int janela(int argc, char** argv) {
     QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("painel-restaurar"));
     const QStringList argumentos = QApplication::arguments().mid(2);
-    QString unidade = QStringLiteral("C:");
-    if (argumentos.size() == 3 && argumentos[1] == QLatin1String("--unidade") && argumentos[2].size() == 2 &&
-        argumentos[2][1] == u':')
-        unidade = argumentos[2].toUpper();
-    else if (argumentos.size() != 1)
-        return uso();
-    backup::JanelaRestauracao dialogo(argumentos[0], unidade);
+    QString pasta, unidade = QStringLiteral("C:"), programa = caminhos::paraLogico(QApplication::applicationDirPath());
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        const QString& a = argumentos[i];
+        const bool temValor = i + 1 < argumentos.size();
+        if (a == QLatin1String("--unidade") && temValor && unidadeValida(argumentos[i + 1]))
+            unidade = argumentos[++i].toUpper();
+        else if (a == QLatin1String("--programa") && temValor)
+            programa = pastaProgramaDoArgumento(argumentos[++i]);
+        else if (!a.startsWith(QLatin1String("--")) && pasta.isEmpty())
+            pasta = a;
+        else
+            return uso();
+    }
+    if (pasta.isEmpty()) {
+        PlataformaTerminal plataforma(programa, [] {}, 1);
+        pasta = backup::pastaDosBackups(plataforma);
+        if (pasta.isEmpty()) {
+            avisos() << "A instalação em " << programa
+                     << " não tem pasta de backup (parâmetro 3 da configuração avançada): "
+                        "indique a pasta, painel-restaurar --janela PASTA_DOS_BACKUPS."
+                     << Qt::endl;
+            return 1;
+        }
+    }
+    backup::JanelaRestauracao dialogo(pasta, unidade);
     dialogo.show();
     return app.exec();
 }

@@ -1,4 +1,5 @@
 #include "backup/motor_backup.h"
+#include "backup/pasta_dos_backups.h"
 #include "backup/restauracao.h"
 #include "instalacao_demo.h"
 #include "platform/caminhos.h"
@@ -301,6 +302,18 @@ private slots:
         const QByteArray visto = leitor.readAll();
         QCOMPARE(leitor.exitCode(), 0);
         QVERIFY2(visto.endsWith("fim 1\n"), visto.constData());
+    }
+
+    // The folder whose archives the window lists when it is given none: parameter 3, read
+    // through the start-up; a blank one is no folder.
+    void pastaDosBackupsDaInstalacao() {
+        teste::PartidaDemo partida(Ano);
+        QCOMPARE(pastaDosBackups(partida.plataforma), QStringLiteral("D:\\BACKUP\\"));
+        executarSql(host(QStringLiteral("ELOVIA3/ESCOLA1/E3BASICO/MSDOS7.MDB")),
+                    QStringLiteral("UPDATE CONFIGURACAO SET OPCAO = '  ' WHERE rowid = "
+                                   "(SELECT rowid FROM CONFIGURACAO ORDER BY rowid LIMIT 1 OFFSET 2)"));
+        teste::PartidaDemo semPasta(Ano);
+        QCOMPARE(pastaDosBackups(semPasta.plataforma), QString());
     }
 };
 

@@ -1,6 +1,6 @@
 #!/bin/bash
 # painel-restaurar from the command line on a small installation: verify, decline, one school,
-# everything, one database, a damaged archive. $1: the program.
+# everything, one database, a damaged archive, the window without a backup folder. $1: the program.
 set -eu
 prog=$1
 dir=$(mktemp -d)
@@ -60,4 +60,8 @@ estragar
 [ "$(codigo "$prog" --verificar 'C:\BACKUP\DANIFICADO.ZIP')" = 1 ] || falha "danificado verificado"
 [ "$(codigo "$prog" 'C:\BACKUP\DANIFICADO.ZIP' --sim)" = 1 ] || falha "danificado restaurado"
 [ "$(valor ESCOLA1)" = mudado ] || falha "danificado alterou a instalação"
+
+# The window without a folder lists the installation's backup folder; this one has none set.
+[ "$(codigo env QT_QPA_PLATFORM=offscreen "$prog" --janela --programa 'C:\ELOVIA3')" = 1 ] || falha "janela sem pasta: $(cat "$dir/saida")"
+grep -q 'não tem pasta de backup (parâmetro 3' "$dir/saida" || falha "janela sem pasta, sem aviso: $(cat "$dir/saida")"
 echo "restauração pela linha de comando: ok"

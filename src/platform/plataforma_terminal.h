@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/plataforma.h"
+
+#include <QString>
+#include <functional>
+
+namespace painel {
+
+// The platform of a program that runs the start-up without windows: messages go to the error
+// stream, a question takes its default answer, no password is given, and where the program shows
+// its menu `aoMostrarMenu` runs instead. A start-up that ends the program ends it with
+// `codigoAoEncerrar`.
+class PlataformaTerminal : public Plataforma {
+public:
+    PlataformaTerminal(QString pastaPrograma, std::function<void()> aoMostrarMenu, int codigoAoEncerrar);
+
+    Resposta mensagem(const QString& texto, const QString& titulo, Icone, Botoes botoes, Resposta padrao) override;
+    QString entrada(const QString&, const QString&, const QString& padrao) override { return padrao; }
+    QString entradaSenha(const QString&, const QString&) override { return {}; }
+    void mostrarModal(const QString& formulario) override;
+    bool iniciarProcesso(const QString&, const QString&, const QString&) override { return false; }
+    bool abrirEndereco(const QString&) override { return false; }
+    void cursorEspera() override {}
+    void cursorNormal() override {}
+    [[noreturn]] void encerrar() override;
+    QDateTime agora() const override { return QDateTime::currentDateTime(); }
+    QString nomeComputador() const override;
+    QString pastaPrograma() const override { return pastaPrograma_; }
+    bool outraCopiaEmExecucao() override { return false; }
+
+private:
+    QString pastaPrograma_;
+    std::function<void()> aoMostrarMenu_;
+    int codigoAoEncerrar_;
+};
+
+// The program folder given on a command line: "X:\..." or "\\server\share\..." is logical; any
+// other folder is a host folder, made logical.
+QString pastaProgramaDoArgumento(const QString& pasta);
+
+}  // namespace painel
