@@ -15,6 +15,8 @@
 #include <QScopeGuard>
 #include <QUrl>
 
+#include <utility>
+
 namespace painel {
 
 namespace {
@@ -86,6 +88,10 @@ void LogicaPainel::escolher(int indice, const std::function<void(const EntradaMe
 }
 
 void LogicaPainel::focoBotao(int indice) {
+    if (senhaEmCurso_) {
+        escolhaAdiada_ = indice;
+        return;
+    }
     escolher(indice, [this](const EntradaMenu& entrada) {
         if (entrada.acao == AcaoMenu::Sair)
             sairOferecendoBackup();
@@ -136,8 +142,14 @@ void LogicaPainel::senhaMasterDigitada(const QString& digitado) {
     // Blanks alone are no password: they would wipe the stored one.
     if (texto::aparar(digitado).isEmpty())
         return;
-    if (!passo([&] { gravarSenhaMaster(digitado); }))
-        plataforma_.mensagem(QStringLiteral("Não foi possível gravar a senha master."), Titulo, Icone::Critico);
+    senhaEmCurso_ = true;
+    {
+        const auto fim = qScopeGuard([this] { senhaEmCurso_ = false; });
+        if (!passo([&] { gravarSenhaMaster(digitado); }))
+            plataforma_.mensagem(QStringLiteral("Não foi possível gravar a senha master."), Titulo, Icone::Critico);
+    }
+    if (const std::optional<int> adiada = std::exchange(escolhaAdiada_, std::nullopt))
+        focoBotao(*adiada);
 }
 
 // Whoever passes by the menu must not replace a master password they do not know.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace painel {
 
@@ -101,6 +102,10 @@ private:
     bool manutencao_ = false;
     bool escolhaEmCurso_ = false;
     bool senhaMasterVisivel_ = false;
+    // The master password is being stored (its box may be asking for the current one); a module
+    // whose button takes the focus meanwhile is chosen once it is done.
+    bool senhaEmCurso_ = false;
+    std::optional<int> escolhaAdiada_;
     bool legendaSair_ = true;
 };
 

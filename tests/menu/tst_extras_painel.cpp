@@ -196,6 +196,25 @@ private slots:
         QVERIFY(m.senhaConfere("segunda"));
     }
 
+    // A module's access key pressed in the password box moves the focus to its button while the box
+    // still asks for the current password: the module is chosen only once the password is stored.
+    void senhaMasterAntesDoModulo() {
+        Menu m;
+        m.logica.senhaMasterDigitada("primeira");
+        m.escola.plataforma.senhas = {"primeira"};
+        m.escola.plataforma.duranteSenha = [&] { m.logica.focoBotao(0); };
+        bool guardadaAntes = false;
+        m.escola.plataforma.formularios["ACESSO"] = [&] { guardadaAntes = m.senhaConfere("segunda"); };
+        m.logica.duploCliqueSenhaMaster();
+        m.logica.senhaMasterDigitada("segunda");
+        QCOMPARE(m.escola.plataforma.modais, QStringList{"ACESSO"});
+        QVERIFY(guardadaAntes);
+
+        // Choosing again afterwards opens the login once more.
+        m.logica.focoBotao(0);
+        QCOMPARE(m.escola.plataforma.modais, QStringList({"ACESSO", "ACESSO"}));
+    }
+
     void senhaMasterSemPastaDaEscola() {
         Menu m;
         m.escola.estado.PastaEscola = "NAO_EXISTE";

@@ -1,5 +1,7 @@
 #include "plataforma_teste.h"
 
+#include <utility>
+
 namespace painel::teste {
 
 Resposta PlataformaTeste::mensagem(const QString& texto, const QString& titulo, Icone icone,
@@ -23,6 +25,8 @@ QString PlataformaTeste::entrada(const QString& pergunta, const QString&, const 
 
 QString PlataformaTeste::entradaSenha(const QString& pergunta, const QString&) {
     perguntasSenha << pergunta;
+    if (duranteSenha)
+        std::exchange(duranteSenha, nullptr)();
     if (senhas.empty())
         return {};
     QString r = senhas.front();

@@ -31,6 +31,7 @@ public:
     std::deque<Resposta> respostas;
     std::deque<QString> entradas;
     std::deque<QString> senhas;  // answers of the masked input box
+    std::function<void()> duranteSenha;  // what the masked box's own event loop runs while it is open
     std::map<QString, std::function<void()>> formularios;  // what mostrarModal runs, by form name
 
     std::vector<MensagemMostrada> mensagens;
