@@ -1,5 +1,6 @@
 #include "access/transporte_projeto.h"
 
+#include "platform/arquivos.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/texto.h"
@@ -31,9 +32,7 @@ QByteArray lerProjeto(const QString& projeto) {
     const QFileInfo info(caminhos::paraHost(projeto));
     if (!info.isFile())
         throw Erro(erros::ArquivoNaoEncontrado, QStringLiteral("Projeto não encontrado: %1").arg(projeto));
-    // Read-only is the owner's write bit, which holds for every user (root included), as the
-    // read-only attribute does on Windows.
-    if (!(info.permissions() & QFileDevice::WriteOwner))
+    if (arquivos::somenteLeitura(info.filePath()))
         throw Erro(erros::PermissaoNegada, QStringLiteral("Projeto somente leitura: %1").arg(projeto));
     QFile arquivo(info.filePath());
     if (!arquivo.open(QIODevice::ReadOnly))

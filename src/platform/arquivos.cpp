@@ -132,10 +132,16 @@ void renomear(const QString& de, const QString& para) {
         falha_arquivo::lancarDe(arquivo);
 }
 
+bool somenteLeitura(const QString& caminhoHost) {
+    return !(QFileInfo(caminhoHost).permissions() & QFileDevice::WriteOwner);
+}
+
 void excluir(const QString& caminho) {
     const QString host = caminhos::paraHost(caminho);
     if (!QFileInfo(host).isFile())
         lancar(erros::ArquivoNaoEncontrado);
+    if (somenteLeitura(host))
+        lancar(erros::ErroAcessoCaminho);
     QFile arquivo(host);
     if (!arquivo.remove())
         falha_arquivo::lancarDe(arquivo);
@@ -149,7 +155,8 @@ void excluirPadrao(const QString& padrao) {
     int primeiraFalha = 0;
     for (const QString& nome : achadas.nomes) {
         QFile arquivo(achadas.pasta + u'/' + nome);
-        if (!arquivo.remove() && primeiraFalha == 0)
+        const bool excluido = !somenteLeitura(arquivo.fileName()) && arquivo.remove();
+        if (!excluido && primeiraFalha == 0)
             primeiraFalha = arquivo.error() == QFileDevice::PermissionsError ? erros::PermissaoNegada
                                                                              : erros::ErroAcessoCaminho;
     }

@@ -100,6 +100,19 @@ private slots:
         QVERIFY(QFileInfo(unidade->caminho(QStringLiteral("ELOVIA"))).isDir());
     }
 
+    // Read-only files stay, whoever runs the program (the tests run as root, whom permissions
+    // do not stop); the others of a pattern still go.
+    void somenteLeituraNaoSaiDoLugar() {
+        for (const char* nome : {"ELOVIA3/FIXO.LOG", "ELOVIA3/solto.log"})
+            criar(QString::fromLatin1(nome));
+        const QString fixo = unidade->caminho(QStringLiteral("ELOVIA3/FIXO.LOG"));
+        QFile::setPermissions(fixo, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        QCOMPARE(erroDe([] { arquivos::excluir(QStringLiteral("C:\\ELOVIA3\\FIXO.LOG")); }), erros::ErroAcessoCaminho);
+        QCOMPARE(erroDe([] { arquivos::excluirPadrao(QStringLiteral("C:\\ELOVIA3\\*.LOG")); }), erros::ErroAcessoCaminho);
+        QVERIFY(QFile::exists(fixo));
+        QVERIFY(!QFile::exists(unidade->caminho(QStringLiteral("ELOVIA3/solto.log"))));
+    }
+
     void excluirPadraoSoArquivosQueCombinam() {
         for (const char* nome : {"ELOVIA3/A.LOG", "ELOVIA3/b.log", "ELOVIA3/c.cop", "ELOVIA3/log", "ELOVIA3/x.log.bak"})
             criar(QString::fromLatin1(nome));
