@@ -1,6 +1,8 @@
 #include "backup/frmbackp.h"
 
+#include "backup/compac.h"
 #include "platform/arquivos.h"
+#include "platform/erro.h"
 #include "platform/datas.h"
 #include "platform/numeros.h"
 #include "platform/plataforma.h"
@@ -97,7 +99,15 @@ void FrmBackp::iniciarBackup() {
         const QString base = nomeBaseDoBackup(estado_, parte);
         estado_.ArquivoZip = base + QStringLiteral(".ZIP");
         estado_.Compac.txtArqCompactado = base;
-        passo([&] { estado_.Compac.List1 = padroesDoBackup(estado_); });
+        // A school folder that cannot become a path leaves no pattern: the builder then says the
+        // backup was not made, and the log says why.
+        try {
+            estado_.Compac.List1 = padroesDoBackup(estado_);
+        } catch (const Erro& e) {
+            ResultadoBackup semPadroes;
+            semPadroes.falhas.append({e.numero(), e.descricao()});
+            registrarFalhas(semPadroes);
+        }
         plataforma_.mostrarModal(QStringLiteral("Compac"));
     }
     fechado_ = true;

@@ -120,7 +120,7 @@ private slots:
     }
 
     // A school folder name that leads out of the installation fills no list: the builder then
-    // reports a backup that was not made.
+    // reports a backup that was not made, and the error log says why.
     void pastaDaEscolaIncorretaNaoEntraNaLista() {
         Micro m;
         m.estado.ConfigInicio[14] = "..\\..";
@@ -128,6 +128,8 @@ private slots:
         m.iniciar(form, "11/12/2024");
         QCOMPARE(m.plataforma.modais, QStringList{"Compac"});
         QVERIFY(m.estado.Compac.List1.isEmpty());
+        const QString log = QString::fromLatin1(m.unidade.bytesDe("ELOVIA/erros.txt"));
+        QVERIFY2(log.contains(QLatin1String("..\\..")), qPrintable(log));
     }
 
     void dataRecusada_data() {
