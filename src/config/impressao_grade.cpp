@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QTextOption>
+#include <algorithm>
 #include <array>
 #include <numeric>
 #include <vector>
@@ -122,9 +123,7 @@ public:
 
     bool imprimir(const std::function<bool(int)>& continuar) {
         impressora_.setFullPage(false);
-        impressora_.setPageMargins(QMarginsF(c_.margemEsquerda, c_.margemTopo, c_.margemDireita, c_.margemBase) /
-                                       TwipsPorPonto,
-                                   QPageLayout::Point);
+        definirMargens();
         if (continuar && !continuar(1))
             return false;
         if (!pintor_.begin(&impressora_))
@@ -156,6 +155,24 @@ public:
     }
 
 private:
+    // A printer refuses every margin at once when one is below what it can reach (the old
+    // layouts ask for a few twips on some sides): those are raised to its minimum, so that the
+    // others, the wide left margin among them, still hold.
+    void definirMargens() {
+        const QMarginsF pedidas =
+            QMarginsF(c_.margemEsquerda, c_.margemTopo, c_.margemDireita, c_.margemBase) / TwipsPorPonto;
+        if (impressora_.setPageMargins(pedidas, QPageLayout::Point))
+            return;
+        QPageLayout layout = impressora_.pageLayout();
+        layout.setUnits(QPageLayout::Point);
+        const QMarginsF minimas = layout.minimumMargins();
+        impressora_.setPageMargins(QMarginsF(std::max(pedidas.left(), minimas.left()), std::max(pedidas.top(), minimas.top()),
+                                             std::max(pedidas.right(), minimas.right()),
+                                             std::max(pedidas.bottom(), minimas.bottom())),
+                                   QPageLayout::Point);
+    }
+
+
     QVariant celula(int linha, int coluna, int papel) const {
         return modelo_.data(modelo_.index(linha, coluna), papel);
     }

@@ -86,6 +86,32 @@ private Q_SLOTS:
                     .hasMatch());
     }
 
+    // A printer that cannot print closer than 18 points to the edge: the school grid's few-twip
+    // margins are raised to that, and its left margin of 720 twips (36 points) still holds.
+    void margensAbaixoDoMinimoDaImpressora() {
+        Pdf pdf;
+        const QMarginsF minimas(18, 18, 18, 18);
+        pdf.impressora.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, minimas, QPageLayout::Point, minimas));
+        ModeloGrade grade(Config::Linhas, 2);
+        grade.definirTexto(1, 1, QStringLiteral("Nome da Escola"));
+        QVERIFY(imprimirGrade(grade, pdf.impressora, Config::impressao()));
+
+        QProcess leitor;
+        leitor.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf.arquivo, QStringLiteral("-")});
+        QVERIFY(leitor.waitForFinished(30000));
+        const QString caixas = QString::fromUtf8(leitor.readAllStandardOutput());
+        static const QRegularExpression inicioDePalavra(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\""));
+        double esquerda = 1e9;
+        double topo = 1e9;
+        for (const QRegularExpressionMatch& m : inicioDePalavra.globalMatch(caixas)) {
+            esquerda = std::min(esquerda, m.captured(1).toDouble());
+            topo = std::min(topo, m.captured(2).toDouble());
+        }
+        QVERIFY2(esquerda >= 36 && esquerda < 60, qPrintable(QString::number(esquerda)));
+        QVERIFY2(topo >= 18, qPrintable(QString::number(topo)));
+    }
+
     // A grid longer than a page goes on over further pages, each with its header, the column
     // headers and its page number; no row is lost or printed twice.
     void gradeLongaEmVariasPaginas() {
