@@ -83,13 +83,16 @@ void Config2::ativar() {
 }
 
 // Column 3 over the proposed values, record k into row k; records past the grid are not shown.
+// A record without a value leaves its row's proposed value, which the next save stores: the old
+// grid refused a Null and kept what the cell held.
 void Config2::carregarValores() {
     // Another workstation may have rewritten the table since the start: take its rows as they are.
     passo([&] { reabrirTabela(); });
     Registros& tabela = estado_.TabelaConfiguracao;
     irAoPrimeiro(tabela);
     for (int linha = 1; !tabela.eof() && linha <= grade_.linhas(); ++linha) {
-        grade_.definirTexto(linha, ColunaValor, tabela.campo(0).texto());
+        if (const Valor valor = tabela.campo(0); !valor.nulo())
+            grade_.definirTexto(linha, ColunaValor, valor.texto());
         tabela.moverProximo();
     }
 }

@@ -31,6 +31,14 @@ struct ParametrosTeste : EscolaVaziaTeste {
             banco().executar(QStringLiteral("INSERT INTO CONFIGURACAO (OPCAO) VALUES (?)"), {Valor(v)});
         abrirTabela();
     }
+    // An aborting trigger on `tabela`: adding or changing a record whose `campo` is `valor` fails
+    // with the database's message "valor recusado pelo banco".
+    void recusar(const QString& tabela, const QString& campo, const QString& valor) {
+        for (const char* quando : {"INSERT", "UPDATE"})
+            banco().executar(QStringLiteral("CREATE TRIGGER recusa_%1 BEFORE %1 ON %2 WHEN NEW.%3 = '%4' "
+                                            "BEGIN SELECT RAISE(ABORT, 'valor recusado pelo banco'); END")
+                                 .arg(QLatin1String(quando), tabela, campo, valor));
+    }
     // "V1", "V2", ..., except the backup folder (3), which a save creates: "D:\V3\".
     static QStringList numerados(int quantidade) {
         QStringList r;

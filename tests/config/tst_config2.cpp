@@ -38,16 +38,6 @@ int linhaDo(ModeloGrade& grade, int numero) {
     return 0;
 }
 
-// Stores an aborting trigger: the save of `valor` fails half way, after the deletes.
-void recusarValor(BancoDados& banco, const QString& tabela, const QString& campo, const QString& valor) {
-    banco.executar(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON %1 WHEN NEW.%2 = '%3' "
-                                  "BEGIN SELECT RAISE(ABORT, 'valor recusado pelo banco'); END")
-                       .arg(tabela, campo, valor));
-    banco.executar(QStringLiteral("CREATE TRIGGER recusa_alteracao BEFORE UPDATE ON %1 WHEN NEW.%2 = '%3' "
-                                  "BEGIN SELECT RAISE(ABORT, 'valor recusado pelo banco'); END")
-                       .arg(tabela, campo, valor));
-}
-
 }  // namespace
 
 class TstConfig2 : public QObject {
@@ -125,6 +115,24 @@ private Q_SLOTS:
             QCOMPARE(t.estado.ParametrosAvancados[size_t(k)].texto(), esperados[k - 1]);
         for (int k = 136; k <= 200; ++k)
             QVERIFY(t.estado.ParametrosAvancados[size_t(k)].nulo());
+    }
+
+    // A record without a value leaves the proposed value in its row, and the save stores that
+    // value; an empty text is a value.
+    void registroNuloMantemProposto() {
+        ParametrosTeste t;
+        t.parametros(ParametrosTeste::numerados(120));
+        t.banco().executar(QStringLiteral("UPDATE CONFIGURACAO SET OPCAO = NULL WHERE OPCAO IN ('V6', 'V10')"));
+        t.banco().executar(QStringLiteral("UPDATE CONFIGURACAO SET OPCAO = '' WHERE OPCAO = 'V7'"));
+        Config2 c(t.estado, t.plataforma);
+        c.ativar();
+        QCOMPARE(c.grade().texto(6, Config2::ColunaValor), QStringLiteral("NOME DA ESCOLA"));
+        QCOMPARE(c.grade().texto(10, Config2::ColunaValor), QStringLiteral("JPG"));
+        QCOMPARE(c.grade().texto(7, Config2::ColunaValor), QString());
+        QCOMPARE(c.grade().texto(11, Config2::ColunaValor), QStringLiteral("V11"));  // the rows keep their places
+        c.gravarESair();
+        const QStringList guardados = t.guardados();
+        QCOMPARE(guardados.mid(5, 6), QStringList({"NOME DA ESCOLA", "", "V8", "V9", "JPG", "V11"}));
     }
 
     // The rows go back to number order before the save; what the operator typed is stored as
@@ -220,7 +228,7 @@ private Q_SLOTS:
         QFETCH(QString, mensagem);
         ParametrosTeste t;
         t.parametros(ParametrosTeste::numerados(120));
-        recusarValor(t.banco(), QStringLiteral("CONFIGURACAO"), QStringLiteral("OPCAO"), QStringLiteral("RECUSADO"));
+        t.recusar(QStringLiteral("CONFIGURACAO"), QStringLiteral("OPCAO"), QStringLiteral("RECUSADO"));
         t.abrirTabela();
         Config2 c(t.estado, t.plataforma);
         c.ativar();
@@ -299,7 +307,7 @@ private Q_SLOTS:
         QCOMPARE(g.linhas(), 3);
         QCOMPARE(g.texto(2, 1), QStringLiteral("2"));
 
-        recusarValor(t.banco(), QStringLiteral("MANTENEDORAS"), QStringLiteral("NOME"), QStringLiteral("RECUSADO"));
+        t.recusar(QStringLiteral("MANTENEDORAS"), QStringLiteral("NOME"), QStringLiteral("RECUSADO"));
         g.definirTexto(2, 2, QStringLiteral("RECUSADO"));
         QVERIFY(!c.sairDaMantenedora(2));
         QCOMPARE(t.plataforma.mensagens.size(), size_t(1));
