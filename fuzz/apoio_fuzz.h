@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,13 @@
     } while (0)
 
 namespace fuzz {
+
+// Qt's warnings on the inputs the harnesses make on purpose (a NUL in a file name, say) would be
+// written millions of times and slow the run down to a crawl; a fatal message still aborts.
+inline const bool avisosDoQtCalados = [] {
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    return true;
+}();
 
 inline QByteArray bytesDe(const uint8_t* dados, size_t tamanho) {
     return QByteArray(reinterpret_cast<const char*>(dados), static_cast<qsizetype>(tamanho));
