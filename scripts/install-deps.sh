@@ -14,7 +14,7 @@ packages=(
   bc
   poppler-utils
   python3
-  clang libclang-rt-14-dev util-linux
+  clang libclang-rt-14-dev util-linux strace
 )
 
 missing=()

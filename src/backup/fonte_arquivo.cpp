@@ -1,5 +1,6 @@
 #include "backup/fonte_arquivo.h"
 
+#include "backup/descritor.h"
 #include "backup/falha_sistema.h"
 #include "platform/erro.h"
 
@@ -16,21 +17,6 @@ namespace painel::backup {
 namespace {
 
 constexpr char CabecalhoSqlite[] = "SQLite format 3";  // and its NUL: 16 bytes
-
-class Descritor {
-public:
-    explicit Descritor(int d = -1) : d_(d) {}
-    ~Descritor() {
-        if (d_ >= 0)
-            ::close(d_);
-    }
-    Descritor(const Descritor&) = delete;
-    Descritor& operator=(const Descritor&) = delete;
-    int get() const { return d_; }
-
-private:
-    int d_;
-};
 
 std::size_t lerTudo(int d, std::uint8_t* destino, std::size_t maximo, std::uint64_t posicao, const QString& nome) {
     std::size_t lidos = 0;

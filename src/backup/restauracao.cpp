@@ -2,6 +2,8 @@
 
 #include "backup/arquivo_provisorio.h"
 #include "backup/conferencia_zip.h"
+#include "backup/descritor.h"
+#include "backup/falha_sistema.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/texto.h"
@@ -11,10 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryFile>
 #include <QThread>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -89,14 +93,13 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// One committed state of `origem` written into `destino` through SQLite, in one transaction of the
+// One committed state of `de` written into `destino` through SQLite, in one transaction of the
 // destination. A lock held by another connection is waited for until `esperaMs` has passed.
-void copiarBanco(const QString& origem, const QString& destino, bool criar, int esperaMs) {
-    Banco de(origem, SQLITE_OPEN_READONLY);
+void copiarBanco(sqlite3* de, const QString& destino, bool criar, int esperaMs) {
     Banco para(destino, SQLITE_OPEN_READWRITE | (criar ? SQLITE_OPEN_CREATE : 0));
     sqlite3_busy_timeout(para.get(), 100);
-    sqlite3_busy_timeout(de.get(), 100);
-    sqlite3_backup* copia = sqlite3_backup_init(para.get(), "main", de.get(), "main");
+    sqlite3_busy_timeout(de, 100);
+    sqlite3_backup* copia = sqlite3_backup_init(para.get(), "main", de, "main");
     if (!copia)
         para.falhar(destino);
     QDeadlineTimer prazo(esperaMs);
@@ -116,6 +119,50 @@ void copiarBanco(const QString& origem, const QString& destino, bool criar, int 
     if (criar)
         sqlite3_exec(para.get(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
 }
+
+void copiarBanco(const QString& origem, const QString& destino, bool criar, int esperaMs) {
+    const Banco de(origem, SQLITE_OPEN_READONLY);
+    copiarBanco(de.get(), destino, criar, esperaMs);
+}
+
+// A database extracted from the archive into a file without a name, so that a restore killed
+// meanwhile leaves nothing behind. SQLite cannot open such a file by a path (it resolves
+// /proc/self/fd links to the unlinked name); it reads the file in place through a read-only
+// mapping instead.
+class BancoExtraido {
+public:
+    explicit BancoExtraido(const ArquivoProvisorio& arquivo) : tamanho_(arquivo.tamanho()) {
+        const Descritor leitura(arquivo.abrirLeitura());
+        if (tamanho_ >= sizeof CabecalhoSqlite)
+            mapa_ = ::mmap(nullptr, tamanho_, PROT_READ, MAP_SHARED, leitura.get(), 0);
+        if (mapa_ == MAP_FAILED)
+            lancarFalhaSistema(errno, QStringLiteral("banco extraído"));
+    }
+    ~BancoExtraido() {
+        sqlite3_close(banco_);
+        if (mapa_ != MAP_FAILED)
+            ::munmap(mapa_, tamanho_);
+    }
+    BancoExtraido(const BancoExtraido&) = delete;
+    BancoExtraido& operator=(const BancoExtraido&) = delete;
+
+    bool ehBanco() const {
+        return mapa_ != MAP_FAILED && std::memcmp(mapa_, CabecalhoSqlite, sizeof CabecalhoSqlite) == 0;
+    }
+    sqlite3* abrir(const QString& nome) {
+        auto* dados = static_cast<unsigned char*>(mapa_);
+        if (sqlite3_open_v2(":memory:", &banco_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+            sqlite3_deserialize(banco_, "main", dados, sqlite3_int64(tamanho_), sqlite3_int64(tamanho_),
+                                SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
+            throw Erro(erros::BancoNaoAbre, QString::fromUtf8(sqlite3_errmsg(banco_)) + QStringLiteral(": ") + nome);
+        return banco_;
+    }
+
+private:
+    std::size_t tamanho_;
+    void* mapa_ = MAP_FAILED;
+    sqlite3* banco_ = nullptr;
+};
 
 // Plain file: written beside the target and renamed over it.
 void substituirArquivo(const QString& alvo, const std::function<void(ArquivoProvisorio&)>& escrever) {
@@ -227,19 +274,15 @@ private:
     }
 
     void restaurarBanco(const ItemRestauracao& item) {
-        QTemporaryFile extraido;
-        if (!extraido.open())
-            throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Sem arquivo temporário: ") + item.nome);
-        extrair(zip_.get(), item, [&](const char* dados, std::size_t n) {
-            if (extraido.write(dados, qint64(n)) != qint64(n))
-                throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Sem espaço para extrair: ") + item.nome);
-        });
-        extraido.flush();
-        if (!ehBanco(extraido.fileName())) {
+        // extracted beside the database, never put in place
+        ArquivoProvisorio arquivo(item.host);
+        extrair(zip_.get(), item, [&](const char* dados, std::size_t n) { arquivo.gravar(dados, n); });
+        BancoExtraido extraido(arquivo);
+        if (!extraido.ehBanco()) {
             // what the archive holds under a database's name is not one: it replaces the file
             return restaurarArquivo(item);
         }
-        copiarBanco(extraido.fileName(), item.host, false, pedido_.esperaBloqueioMs);
+        copiarBanco(extraido.abrir(item.nome), item.host, false, pedido_.esperaBloqueioMs);
         feitos_.push_back({item.host, copiaDe(item), true});
     }
 

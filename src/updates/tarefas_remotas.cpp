@@ -13,10 +13,14 @@
 #include "updates/baixador.h"
 
 #include <QBuffer>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace painel {
 
@@ -145,27 +149,34 @@ QString TarefasRemotas::instalar(const QString& nome) {
     return substituir(baixado, nome);
 }
 
-// Only renames: the installed file becomes the previous version and the verified download takes
-// its name. Should the last rename fail, the installed file is put back.
+// The installed file gets a second name, the previous version, and the verified download then
+// takes its name in one rename: whenever the run stops, even killed, the name holds the installed
+// file or the new one. The download is named beside it only for the instant before that rename.
 QString TarefasRemotas::substituir(QTemporaryFile& baixado, const QString& nome) {
     const QString anterior = estado_.CaminhoBase + QStringLiteral("ELOVIA3\\X") + nome;
+    const QString destino = caminhos::paraHost(ArquivoDestino);
+    const QString anteriorHost = caminhos::paraHost(anterior);
     const bool haviaArquivo = arquivos::existe(ArquivoDestino);
     // The installed file's permissions carry over; a new file is made runnable, as program files are.
-    baixado.setPermissions(haviaArquivo ? QFile::permissions(caminhos::paraHost(ArquivoDestino))
+    baixado.setPermissions(haviaArquivo ? QFile::permissions(destino)
                                         : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     if (arquivos::existe(anterior))
         arquivos::excluir(anterior);
-    if (haviaArquivo)
-        arquivos::renomear(ArquivoDestino, anterior);
+    if (haviaArquivo && ::link(QFile::encodeName(destino).constData(), QFile::encodeName(anteriorHost).constData()) != 0 &&
+        !QFile::copy(destino, anteriorHost))
+        return QStringLiteral("não foi possível guardar a versão anterior em %1").arg(anterior);
 
-    baixado.setAutoRemove(false);
-    if (baixado.rename(caminhos::paraHost(ArquivoDestino)))
+    const QString provisorio =
+        destino + QStringLiteral(".~%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    if (!baixado.rename(provisorio))
+        return QStringLiteral("não foi possível gravar o arquivo baixado: %1").arg(baixado.errorString());
+    baixado.setAutoRemove(false);  // renamed, it is no longer the temporary file's to remove
+    if (::rename(QFile::encodeName(provisorio).constData(), QFile::encodeName(destino).constData()) == 0)
         return {};
-    const QString motivo = QStringLiteral("não foi possível renomear o arquivo baixado: %1").arg(baixado.errorString());
-    QFile::remove(baixado.fileName());
-    if (haviaArquivo)
-        passo([&] { arquivos::renomear(anterior, ArquivoDestino); });
+    const QString motivo =
+        QStringLiteral("não foi possível renomear o arquivo baixado: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    QFile::remove(provisorio);
     return motivo;
 }
 
