@@ -186,10 +186,13 @@ void Config2::marcarPastaBackup() {
     passo([&] { texto::gravarLinhas(pasta + Marcador, {QStringLiteral("1")}); });
 }
 
-void Config2::mostrarAba(Aba aba) {
+bool Config2::mostrarAba(Aba aba, int linhaMantenedora) {
+    if (aba_ == AbaMantenedoras && aba != AbaMantenedoras && !sairDaMantenedora(linhaMantenedora))
+        return false;
     aba_ = aba;
     if (aba == AbaMantenedoras)
         abrirMantenedoras();
+    return true;
 }
 
 void Config2::abrirMantenedoras() {

@@ -45,7 +45,9 @@ public:
     void ordenarColuna1();  // ORDENA_COL1
     void gravarESair();     // "&Gravar e sair"
     void falhaImpressao();
-    void mostrarAba(Aba aba);
+    // Leaving the maintainers' tab leaves their current row `linhaMantenedora` (0: none) too: when
+    // the database refuses that row, the tab stays and the answer is false.
+    bool mostrarAba(Aba aba, int linhaMantenedora = 0);
     // The operator leaves row `linha` of the maintainers' grid: an edited row is stored. False when
     // the database refused it; the row keeps what was typed.
     bool sairDaMantenedora(int linha);

@@ -53,11 +53,15 @@ JanelaConfig2::JanelaConfig2(Config2& logica, QWidget* pai)
     criarAbaBasica(basica);
     criarAbaMantenedoras(mantenedoras);
     connect(abas_, &QTabWidget::currentChanged, this, [this](int aba) {
-        // Leaving the maintainers' tab leaves their current row too.
-        mantenedoras_->encerrarEdicao();
-        if (logica_.aba() == Config2::AbaMantenedoras && mantenedoras_->currentIndex().isValid())
-            logica_.sairDaMantenedora(mantenedoras_->currentIndex().row() + 1);
-        tratar([&] { logica_.mostrarAba(static_cast<Config2::Aba>(aba)); });
+        if (aba == logica_.aba())
+            return;  // a refused change being undone
+        tratar([&] {
+            if (logica_.mostrarAba(static_cast<Config2::Aba>(aba), linhaMantenedora()))
+                return;
+            // The refused row keeps the operator on it, with what was typed.
+            abas_->setCurrentIndex(logica_.aba());
+            mantenedoras_->setFocus();
+        });
     });
 
     logica_.aoFechar([this] { QDialog::done(QDialog::Accepted); });
@@ -103,23 +107,26 @@ void JanelaConfig2::criarAbaMantenedoras(QWidget* pagina) {
     auto* controle = criar<QLabel>(pagina, QStringLiteral("Data1"), lugar(120, 6480, 4200, 360));
     controle->setText(QStringLiteral("Mantenedoras diversas"));
     controle->setFrameShape(QFrame::Panel);
-    // The selection model goes with each model reset: connect to the current one each time.
-    const auto ligar = [this] {
-        connect(mantenedoras_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this](const QModelIndex& atual, const QModelIndex& anterior) {
-                    if (!anterior.isValid() || atual.row() == anterior.row())
-                        return;
-                    const int volta = anterior.row(), coluna = anterior.column(), destino = atual.row();
-                    const bool gravada = logica_.sairDaMantenedora(volta + 1);
-                    // A refused row keeps the cursor; a stored new row reloads the grid.
-                    QTimer::singleShot(0, mantenedoras_, [this, gravada, volta, destino, coluna] {
-                        const int linha = gravada ? destino : volta;
-                        mantenedoras_->setCurrentIndex(logica_.mantenedoras().index(linha, coluna));
-                    });
+    // The grid keeps its selection model through every reload (a model reset does not replace it;
+    // only setting another model would): one connection, or a row would be stored and refused once
+    // per reload.
+    connect(mantenedoras_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& atual, const QModelIndex& anterior) {
+                if (!anterior.isValid() || atual.row() == anterior.row())
+                    return;
+                const int volta = anterior.row(), coluna = anterior.column(), destino = atual.row();
+                const bool gravada = logica_.sairDaMantenedora(volta + 1);
+                // A refused row keeps the cursor; a stored new row reloads the grid.
+                QTimer::singleShot(0, mantenedoras_, [this, gravada, volta, destino, coluna] {
+                    const int linha = gravada ? destino : volta;
+                    mantenedoras_->setCurrentIndex(logica_.mantenedoras().index(linha, coluna));
                 });
-    };
-    ligar();
-    connect(&logica_.mantenedoras(), &QAbstractItemModel::modelReset, this, ligar);
+            });
+}
+
+int JanelaConfig2::linhaMantenedora() const {
+    const QModelIndex atual = mantenedoras_->currentIndex();
+    return atual.isValid() ? atual.row() + 1 : 0;
 }
 
 void JanelaConfig2::showEvent(QShowEvent* evento) {
@@ -147,8 +154,8 @@ void JanelaConfig2::keyPressEvent(QKeyEvent* evento) {
 // Closing by the close box leaves the maintainers' row being edited, which is then stored.
 void JanelaConfig2::done(int resultado) {
     mantenedoras_->encerrarEdicao();
-    if (logica_.aba() == Config2::AbaMantenedoras && mantenedoras_->currentIndex().isValid())
-        logica_.sairDaMantenedora(mantenedoras_->currentIndex().row() + 1);
+    if (logica_.aba() == Config2::AbaMantenedoras)
+        logica_.sairDaMantenedora(linhaMantenedora());
     QDialog::done(resultado);
 }
 

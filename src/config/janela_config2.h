@@ -29,6 +29,8 @@ private:
     // Ends any edit still open in a grid, then runs one event of the logic.
     template <class Acao>
     void tratar(Acao&& acao);
+    // The maintainers' current row from 1; 0 when there is none.
+    int linhaMantenedora() const;
 
     Config2& logica_;
     bool ativada_ = false;

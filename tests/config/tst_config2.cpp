@@ -313,6 +313,11 @@ private Q_SLOTS:
         QCOMPARE(t.plataforma.mensagens.size(), size_t(1));
         QVERIFY(t.plataforma.mensagens[0].texto.contains(QStringLiteral("valor recusado pelo banco")));
         QCOMPARE(g.texto(2, 2), QStringLiteral("RECUSADO"));
+        // Nor can the operator leave the tab from that row.
+        QVERIFY(!c.mostrarAba(Config2::AbaVaga, 2));
+        QCOMPARE(c.aba(), Config2::AbaMantenedoras);
+        QCOMPARE(t.plataforma.mensagens.size(), size_t(2));
+        QCOMPARE(g.texto(2, 2), QStringLiteral("RECUSADO"));
 
         BancoDados b = BancoDados::abrir(t.estado.caminhoOperacoes());
         Registros r = b.abrirRegistros(QStringLiteral("SELECT NOME, UF FROM MANTENEDORAS ORDER BY ID"));
