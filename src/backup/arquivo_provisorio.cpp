@@ -15,15 +15,16 @@ QByteArray local(const QString& caminho) { return QFile::encodeName(caminho); }
 
 QString caminhoDoDescritor(int descritor) { return QStringLiteral("/proc/self/fd/%1").arg(descritor); }
 
-// A folder's entries reach the disk only when the folder itself is flushed.
-void sincronizarPasta(const QString& pasta) {
+// `sincronizar` on a descriptor of the folder; EINVAL is ignored: some file systems cannot flush a
+// folder.
+void sincronizarPelaPasta(const QString& pasta, int (*sincronizar)(int)) {
     const int d = ::open(local(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (d < 0)
         lancarFalhaSistema(errno, pasta);
-    const int resultado = ::fsync(d);
+    const int resultado = sincronizar(d);
     const int codigo = errno;
     ::close(d);
-    if (resultado != 0 && codigo != EINVAL)  // some file systems cannot flush a folder
+    if (resultado != 0 && codigo != EINVAL)
         lancarFalhaSistema(codigo, pasta);
 }
 
@@ -91,6 +92,11 @@ int ArquivoProvisorio::abrirLeitura() const {
 void ArquivoProvisorio::confirmar() {
     if (::fsync(descritor_) != 0)
         lancarFalhaSistema(errno, alvo_);
+    confirmarSemSincronizar();
+    sincronizarPasta(QFileInfo(alvo_).absolutePath());
+}
+
+void ArquivoProvisorio::confirmarSemSincronizar() {
     if (nomeProvisorio_.isEmpty()) {
         // The content gets a name beside the target only now, and only for the instant before the
         // rename; a path (not the folder's descriptor) is used so that a folder taken away meanwhile
@@ -104,7 +110,11 @@ void ArquivoProvisorio::confirmar() {
     if (::rename(local(nomeProvisorio_).constData(), local(alvo_).constData()) != 0)
         lancarFalhaSistema(errno, alvo_);
     confirmado_ = true;
-    sincronizarPasta(QFileInfo(alvo_).absolutePath());
 }
+
+void sincronizarSistema(const QString& pasta) { sincronizarPelaPasta(pasta, ::syncfs); }
+
+// A folder's entries reach the disk only when the folder itself is flushed.
+void sincronizarPasta(const QString& pasta) { sincronizarPelaPasta(pasta, ::fsync); }
 
 }  // namespace painel::backup

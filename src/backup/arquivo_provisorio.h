@@ -29,6 +29,10 @@ public:
     // A new, independent read-only descriptor of the content (the caller closes it).
     int abrirLeitura() const;
     void confirmar();
+    // As confirmar, for a caller that has flushed the content itself (sincronizarSistema) and
+    // flushes the folder afterwards (sincronizarPasta): a batch of files then costs two flushes in
+    // all instead of two each.
+    void confirmarSemSincronizar();
 
 private:
     QString alvo_;
@@ -37,5 +41,11 @@ private:
     std::uint64_t tamanho_ = 0;
     bool confirmado_ = false;
 };
+
+// Flushes to disk everything written on the file system that holds `pasta`, files without a name
+// included.
+void sincronizarSistema(const QString& pasta);
+// Flushes a folder's entries to disk: what was renamed into it stays renamed.
+void sincronizarPasta(const QString& pasta);
 
 }  // namespace painel::backup

@@ -16,6 +16,7 @@
 #include <QThread>
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 #include <sqlite3.h>
 #include <sys/mman.h>
@@ -247,10 +248,7 @@ public:
             restaurarBanco(*item);
             avancar(*item);
         }
-        for (const ItemRestauracao* item : outros) {
-            restaurarArquivo(*item);
-            avancar(*item);
-        }
+        restaurarArquivos(outros, avancar);
     }
 
     void desfazerTudo() { desfazer(feitos_); }
@@ -284,6 +282,35 @@ private:
         }
         copiarBanco(extraido.abrir(item.nome), item.host, false, pedido_.esperaBloqueioMs);
         feitos_.push_back({item.host, copiaDe(item), true});
+    }
+
+    // Plain files go in by batches: a batch is written under no names, flushed to disk in one step,
+    // then renamed into place, so that it costs one flush of the file system and one per folder
+    // instead of two per file. A batch holds a descriptor per file.
+    void restaurarArquivos(const std::vector<const ItemRestauracao*>& itens,
+                           const std::function<void(const ItemRestauracao&)>& avancar) {
+        constexpr std::size_t Lote = 256;
+        for (std::size_t inicio = 0; inicio < itens.size(); inicio += Lote) {
+            const std::size_t fim = std::min(itens.size(), inicio + Lote);
+            std::vector<std::unique_ptr<ArquivoProvisorio>> novos;
+            QSet<QString> pastas;
+            for (std::size_t i = inicio; i < fim; ++i) {
+                const QString pasta = QFileInfo(itens[i]->host).absolutePath();
+                QDir().mkpath(pasta);
+                pastas.insert(pasta);
+                ArquivoProvisorio& novo = *novos.emplace_back(std::make_unique<ArquivoProvisorio>(itens[i]->host));
+                extrair(zip_.get(), *itens[i], [&](const char* dados, std::size_t n) { novo.gravar(dados, n); });
+            }
+            for (const QString& pasta : pastas)
+                sincronizarSistema(pasta);
+            for (std::size_t i = inicio; i < fim; ++i) {
+                novos[i - inicio]->confirmarSemSincronizar();
+                feitos_.push_back({itens[i]->host, itens[i]->instalado ? copiaDe(*itens[i]) : QString(), false});
+                avancar(*itens[i]);
+            }
+            for (const QString& pasta : pastas)
+                sincronizarPasta(pasta);
+        }
     }
 
     void restaurarArquivo(const ItemRestauracao& item) {

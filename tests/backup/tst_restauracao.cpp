@@ -249,21 +249,32 @@ private slots:
         QVERIFY(!QFile::exists(inst_->unidadeC + QStringLiteral("/../fora.txt")));
     }
 
-    // A failure after some files were replaced puts every one of them back.
+    // A failure just after a changed file was replaced puts back every file replaced, that one
+    // included: among the databases, or among the plain files, where the rest of the batch is
+    // written but not yet in place and must leave nothing behind.
+    void falhaNoMeioDesfazTudo_data() {
+        QTest::addColumn<QString>("ultimo");
+        QTest::newRow("banco") << Banco2;
+        QTest::newRow("arquivo") << QStringLiteral("ELOVIA3/E3BASICO/INICIO.DAD");
+    }
     void falhaNoMeioDesfazTudo() {
+        QFETCH(QString, ultimo);
         estragar();
         const auto estragado = retrato(elovia3());
         PedidoRestauracao p = pedido();
-        int substituidos = 0;
-        p.aposSubstituir = [&](const QString&) {
-            if (++substituidos == 4)
+        QStringList substituidos;
+        p.aposSubstituir = [&](const QString& nome) {
+            substituidos << nome;
+            if (nome == ultimo)
                 throw Erro(erros::ErroAcessoCaminho, QStringLiteral("falha de teste"));
         };
         const ResultadoRestauracao r = restaurarCom(p);
         QVERIFY(!r.feito);
         QVERIFY(r.erro.contains(QStringLiteral("falha de teste")));
-        QCOMPARE(substituidos, 4);
+        QVERIFY2(substituidos.size() > 1, qPrintable(substituidos.join(u' ')));
         QCOMPARE(retrato(elovia3()), estragado);
+        QDirIterator sobra(elovia3(), {QStringLiteral("*.tmp")}, QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY2(!sobra.hasNext(), qPrintable(sobra.next()));
     }
 
     // A database another workstation is writing stops the restore when the wait runs out, and
