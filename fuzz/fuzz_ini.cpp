@@ -8,8 +8,6 @@
 #include "platform/ini.h"
 #include "platform/texto.h"
 
-#include <QFile>
-
 using namespace painel;
 
 namespace {
@@ -55,10 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     const QString chave = texto::deCp1252(partes[1]);
     const QString valor = texto::deCp1252(partes[2]);
     const QString arquivo = fuzz::pastaTrabalho() + QStringLiteral("/TESTE.INI");
-    {
-        QFile f(arquivo);
-        EXIGIR(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(partes[3]) == partes[3].size());
-    }
+    fuzz::gravarArquivo(arquivo, partes[3]);
 
     const ArquivoIni antes(arquivo);
     const QString lido = LerIni(secao, chave, arquivo);

@@ -9,8 +9,6 @@
 #include "pasta_fuzz.h"
 #include "platform/texto.h"
 
-#include <QFile>
-
 using namespace painel;
 
 namespace {
@@ -40,12 +38,6 @@ bool soCaixaMudou(const QByteArray& original, const QByteArray& reescrito) {
            texto::deCp1252(original).compare(texto::deCp1252(reescrito), Qt::CaseInsensitive) == 0;
 }
 
-QByteArray lerArquivo(const QString& arquivo) {
-    QFile f(arquivo);
-    EXIGIR(f.open(QIODevice::ReadOnly));
-    return f.readAll();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
@@ -53,13 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     const bool maiusculas = !partes[0].isEmpty();
     const QByteArray& original = partes[1];
     const QString arquivo = fuzz::pastaTrabalho() + QStringLiteral("/PROJETO.VBP");
-    {
-        QFile f(arquivo);
-        EXIGIR(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(original) == original.size());
-    }
+    fuzz::gravarArquivo(arquivo, original);
 
     transporte::reescreverProjeto(arquivo, maiusculas);
-    const QByteArray reescrito = lerArquivo(arquivo);
+    const QByteArray reescrito = fuzz::conteudoDe(arquivo);
     const QList<QByteArray> antes = linhasDe(original);
     EXIGIR(reescrito.endsWith("\r\n") || reescrito.isEmpty());
     const QList<QByteArray> depois = reescrito.isEmpty() ? QList<QByteArray>{} : reescrito.chopped(2).split('\r');
@@ -81,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     }
 
     transporte::reescreverProjeto(arquivo, maiusculas);
-    EXIGIR(lerArquivo(arquivo) == reescrito);
+    EXIGIR(fuzz::conteudoDe(arquivo) == reescrito);
     return 0;
 }

@@ -7,19 +7,7 @@
 #include "platform/registro_fixo.h"
 #include "platform/texto.h"
 
-#include <QFile>
-
 using namespace painel;
-
-namespace {
-
-QByteArray conteudoDe(const QString& caminho) {
-    QFile f(caminho);
-    EXIGIR(f.open(QIODevice::ReadOnly));
-    return f.readAll();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     const QList<QByteArray> partes = fuzz::cortarLinhas(fuzz::bytesDe(dados, tamanho), 2);
@@ -27,16 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     const QString novo = QString::fromUtf8(partes[1]);
     const QByteArray original = partes[2];
     const QString arquivo = fuzz::pastaTrabalho() + QStringLiteral("/REGISTRO.DAD");
-    {
-        QFile f(arquivo);
-        EXIGIR(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(original) == original.size());
-    }
+    fuzz::gravarArquivo(arquivo, original);
 
     EXIGIR(registro_fixo::ler(arquivo, largura) == texto::deCp1252(original.left(largura)));
 
     registro_fixo::gravar(arquivo, largura, novo);
     const QByteArray registro = texto::paraCp1252(novo).leftJustified(largura, ' ', true);
-    EXIGIR(conteudoDe(arquivo) == registro + original.mid(largura));
+    EXIGIR(fuzz::conteudoDe(arquivo) == registro + original.mid(largura));
     EXIGIR(registro_fixo::ler(arquivo, largura) == texto::deCp1252(registro));
     return 0;
 }

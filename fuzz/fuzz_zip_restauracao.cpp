@@ -10,7 +10,6 @@
 #include "platform/erro.h"
 
 #include <QDir>
-#include <QFile>
 
 using namespace painel;
 using namespace painel::backup;
@@ -52,11 +51,7 @@ bool nomeSimplesRelativo(const QString& nome) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     const Unidade& u = unidade();
-    {
-        QFile f(u.arquivo);
-        const QByteArray bytes = fuzz::bytesDe(dados, tamanho);
-        EXIGIR(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size());
-    }
+    fuzz::gravarArquivo(u.arquivo, fuzz::bytesDe(dados, tamanho));
     PedidoRestauracao pedido;
     pedido.arquivo = u.arquivo;
     PlanoRestauracao plano;

@@ -27,6 +27,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <sqlite3.h>
 
 using namespace painel;

@@ -1,11 +1,12 @@
 // Real faults while whole files are put in place: a backup archive, a program file installed
-// from a download, files restored from an archive. painel-copiador-falhas runs one of them over
-// and over and is killed with SIGKILL at random moments, or runs it once with the disk full (a
-// file-size limit). Whatever happens, every file holds its old content or its new one, never a
+// from a download, files restored from an archive. painel-copiador-falhas runs one of them and is
+// killed with SIGKILL at random moments or right before each rename, link and unlink it makes, or
+// runs it with the disk full (a file-size limit). Whatever happens, every file holds its old content or its new one, never a
 // cut one and never nothing, every database passes SQLite's integrity check, and no temporary
 // file is left, in the folders written or in the temporary folder. PAINEL_FALHAS_REPETICOES sets
 // the number of kills of each operation (20 by default).
 #include "copiador_comum.h"
+#include "falhas_teste.h"
 
 #include "backup/conferencia_zip.h"
 #include "platform/erro.h"
@@ -21,22 +22,15 @@
 #include <zip.h>
 
 #include <csignal>
+#include <functional>
+#include <map>
 #include <sys/resource.h>
 
 using namespace painel;
 using namespace painel::copias;
+using namespace painel::falhas;
 
 namespace {
-
-int repeticoes() {
-    return qEnvironmentVariableIsSet("PAINEL_FALHAS_REPETICOES") ? qEnvironmentVariableIntValue("PAINEL_FALHAS_REPETICOES")
-                                                                  : 20;
-}
-
-QByteArray bytesDe(const QString& arquivo) {
-    QFile f(arquivo);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-}
 
 // 'A' or 'B' when the file holds that version whole, 0 otherwise.
 char versaoDe(const QByteArray& bytes, int tamanho) {
@@ -254,6 +248,8 @@ private slots:
         QFETCH(QString, operacao);
         Pastas pastas;
         preparar(pastas, operacao);
+        if (QTest::currentTestFailed())
+            return;
         int terminadas = 0;
         for (int vez = 0; vez < repeticoes(); ++vez) {
             QProcess processo;
@@ -284,6 +280,8 @@ private slots:
             QSKIP("needs strace (scripts/install-deps.sh installs it)");
         Pastas pastas;
         preparar(pastas, operacao);
+        if (QTest::currentTestFailed())
+            return;
         int mortes = 0;
         for (const char* chamada : {"rename", "renameat", "renameat2", "link", "linkat", "unlink", "unlinkat"}) {
             for (int vez = 1;; ++vez) {
@@ -317,6 +315,8 @@ private slots:
         QFETCH(QString, operacao);
         Pastas pastas;
         preparar(pastas, operacao);
+        if (QTest::currentTestFailed())
+            return;
         QProcess primeira;
         iniciar(primeira, pastas, {operacao, pastas.unidade, QStringLiteral("1")});
         QVERIFY(primeira.waitForFinished(120'000));

@@ -6,6 +6,7 @@
 // of kills of each kind (20 by default).
 #include "../startup/instalacao_demo.h"
 #include "gravador_comum.h"
+#include "falhas_teste.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -24,16 +25,6 @@ using namespace painel::falhas;
 using namespace painel::teste;
 
 namespace {
-
-int repeticoes() {
-    return qEnvironmentVariableIsSet("PAINEL_FALHAS_REPETICOES") ? qEnvironmentVariableIntValue("PAINEL_FALHAS_REPETICOES")
-                                                                  : 20;
-}
-
-QByteArray bytesDe(const QString& arquivo) {
-    QFile f(arquivo);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-}
 
 void gravarBytes(const QString& arquivo, const QByteArray& bytes) {
     QFile f(arquivo);
