@@ -5,7 +5,9 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -32,6 +34,7 @@ bool ehNomeDeBanco(const QString& nome) { return nome.endsWith(QLatin1String(".M
 JanelaRestauracao::JanelaRestauracao(const QString& pastaBackup, const QString& unidade, QWidget* pai)
     : QDialog(pai), unidade_(unidade), arquivos_(new QTreeWidget(this)), escopo_(new QComboBox(this)),
       substituidos_(new QTreeWidget(this)), verificar_(new QPushButton(QStringLiteral("&Verificar"), this)),
+      outroArquivo_(new QPushButton(QStringLiteral("&Escolher outro arquivo..."), this)),
       restaurar_(new QPushButton(QStringLiteral("&Restaurar"), this)), barra_(new QProgressBar(this)),
       resumo_(new QLabel(this)) {
     setWindowTitle(QStringLiteral("Restaurar um Backup"));
@@ -43,6 +46,7 @@ JanelaRestauracao::JanelaRestauracao(const QString& pastaBackup, const QString& 
     escopo_->addItem(BancosEscolhidos, int(Escopo::Bancos));
     restaurar_->setEnabled(false);
     verificar_->setAutoDefault(false);
+    outroArquivo_->setAutoDefault(false);
     restaurar_->setAutoDefault(false);
     resumo_->setWordWrap(true);
     resumo_->setText(AvisoEstacoes);
@@ -54,16 +58,24 @@ JanelaRestauracao::JanelaRestauracao(const QString& pastaBackup, const QString& 
     rotuloEscopo->setBuddy(escopo_);
     auto* rotuloSubstituidos = new QLabel(QStringLiteral("O que será &substituído:"), this);
     rotuloSubstituidos->setBuddy(substituidos_);
-    for (QWidget* w : std::initializer_list<QWidget*>{rotuloArquivos, arquivos_, verificar_, rotuloEscopo, escopo_,
-                                                      rotuloSubstituidos, substituidos_, barra_, resumo_, restaurar_})
+    auto* botoesArquivo = new QHBoxLayout;
+    botoesArquivo->addWidget(verificar_);
+    botoesArquivo->addWidget(outroArquivo_);
+    layout->addWidget(rotuloArquivos);
+    layout->addWidget(arquivos_);
+    layout->addLayout(botoesArquivo);
+    for (QWidget* w : std::initializer_list<QWidget*>{rotuloEscopo, escopo_, rotuloSubstituidos, substituidos_, barra_,
+                                                      resumo_, restaurar_})
         layout->addWidget(w);
     // Tab follows the window from top to bottom, not the order the widgets were made in.
     setTabOrder(arquivos_, verificar_);
-    setTabOrder(verificar_, escopo_);
+    setTabOrder(verificar_, outroArquivo_);
+    setTabOrder(outroArquivo_, escopo_);
     setTabOrder(escopo_, substituidos_);
     setTabOrder(substituidos_, restaurar_);
 
     connect(verificar_, &QPushButton::clicked, this, &JanelaRestauracao::verificar);
+    connect(outroArquivo_, &QPushButton::clicked, this, &JanelaRestauracao::escolherOutroArquivo);
     connect(arquivos_, &QTreeWidget::currentItemChanged, this, [this] {
         plano_ = {};
         substituidos_->clear();
@@ -72,7 +84,8 @@ JanelaRestauracao::JanelaRestauracao(const QString& pastaBackup, const QString& 
     connect(escopo_, &QComboBox::currentIndexChanged, this, &JanelaRestauracao::listarSubstituidos);
     connect(substituidos_, &QTreeWidget::itemChanged, this, [this] { restaurar_->setEnabled(haEscolha()); });
     connect(restaurar_, &QPushButton::clicked, this, &JanelaRestauracao::restaurarEscolhido);
-    listarArquivos(caminhos::paraHost(pastaBackup));
+    pastaHost_ = caminhos::paraHost(pastaBackup);
+    listarArquivos(pastaHost_);
 }
 
 JanelaRestauracao::~JanelaRestauracao() {
@@ -83,12 +96,33 @@ JanelaRestauracao::~JanelaRestauracao() {
 void JanelaRestauracao::listarArquivos(const QString& pastaHost) {
     const QFileInfoList lista = QDir(pastaHost).entryInfoList({QStringLiteral("*.zip"), QStringLiteral("*.ZIP")}, QDir::Files,
                                                               QDir::Time);
-    for (const QFileInfo& info : lista) {
-        auto* item = new QTreeWidgetItem(arquivos_, {info.fileName(), quando(info.lastModified()), tamanho(std::uint64_t(info.size()))});
-        item->setData(0, Qt::UserRole, info.absoluteFilePath());
-    }
+    for (const QFileInfo& info : lista)
+        arquivos_->addTopLevelItem(itemDoArquivo(info));
     if (arquivos_->topLevelItemCount() > 0)
         arquivos_->setCurrentItem(arquivos_->topLevelItem(0));
+}
+
+QTreeWidgetItem* JanelaRestauracao::itemDoArquivo(const QFileInfo& info) {
+    auto* item = new QTreeWidgetItem({info.fileName(), quando(info.lastModified()), tamanho(std::uint64_t(info.size()))});
+    item->setData(0, Qt::UserRole, info.absoluteFilePath());
+    return item;
+}
+
+void JanelaRestauracao::adicionarArquivo(const QString& arquivoHost) {
+    const QFileInfo info(arquivoHost);
+    for (int i = 0; i < arquivos_->topLevelItemCount(); ++i)
+        if (arquivos_->topLevelItem(i)->data(0, Qt::UserRole).toString() == info.absoluteFilePath())
+            return arquivos_->setCurrentItem(arquivos_->topLevelItem(i));
+    QTreeWidgetItem* item = itemDoArquivo(info);
+    arquivos_->insertTopLevelItem(0, item);
+    arquivos_->setCurrentItem(item);
+}
+
+void JanelaRestauracao::escolherOutroArquivo() {
+    const QString arquivo = QFileDialog::getOpenFileName(this, QStringLiteral("Escolha o backup"), pastaHost_,
+                                                         QStringLiteral("Backups (*.zip *.ZIP)"));
+    if (!arquivo.isEmpty())
+        adicionarArquivo(arquivo);
 }
 
 PedidoRestauracao JanelaRestauracao::pedidoDoArquivo() const {
@@ -183,6 +217,7 @@ void JanelaRestauracao::ocupado(bool sim) {
     escopo_->setEnabled(!sim);
     substituidos_->setEnabled(!sim);
     verificar_->setEnabled(!sim);
+    outroArquivo_->setEnabled(!sim);
     restaurar_->setEnabled(!sim && haEscolha());
     if (sim)
         barra_->setValue(0);

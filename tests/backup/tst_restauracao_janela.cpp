@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -197,6 +198,24 @@ private slots:
         QCOMPARE(unidade_.bytesDe(QStringLiteral("ELOVIA3/ESCOLA1/E3BASICO/INICIO.DAD")), QByteArray("<ausente>"));
     }
 
+    // An archive picked outside the backup folder comes first in the list, chosen, once however
+    // often it is picked, and is verified like the others.
+    void arquivoDeOutraPasta() {
+        QTemporaryDir outra;
+        const QString copia = outra.filePath(QStringLiteral("PENDRIVE.ZIP"));
+        QVERIFY(QFile::copy(unidade_.caminho(QStringLiteral("BACKUP/VELHO.ZIP")), copia));
+        JanelaRestauracao janela(QStringLiteral("C:\\BACKUP"), QStringLiteral("C:"));
+        janela.show();
+        janela.adicionarArquivo(copia);
+        janela.adicionarArquivo(copia);
+        QCOMPARE(janela.arquivos()->topLevelItemCount(), 4);
+        QCOMPARE(janela.arquivos()->currentItem(), janela.arquivos()->topLevelItem(0));
+        QCOMPARE(janela.arquivos()->currentItem()->text(0), QStringLiteral("PENDRIVE.ZIP"));
+        janela.botaoVerificar()->click();
+        QTRY_VERIFY(janela.botaoRestaurar()->isEnabled());
+        QCOMPARE(janela.substituidos()->topLevelItemCount(), 3);
+    }
+
     // Each button and list has its access key, and Tab walks the window top to bottom.
     void teclado() {
         const auto janela = verificada(QStringLiteral("Toda a instalação"));
@@ -206,12 +225,13 @@ private slots:
         QTest::keyClick(janela.get(), Qt::Key_B, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), janela->arquivos());
         QList<QWidget*> caminho;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             caminho << QApplication::focusWidget();
         }
-        QCOMPARE(caminho, (QList<QWidget*>{janela->botaoVerificar(), janela->escopo(), janela->substituidos(),
-                                           janela->botaoRestaurar(), janela->arquivos()}));
+        QCOMPARE(caminho, (QList<QWidget*>{janela->botaoVerificar(), janela->botaoOutroArquivo(), janela->escopo(),
+                                           janela->substituidos(), janela->botaoRestaurar(), janela->arquivos()}));
+        QCOMPARE(QKeySequence::mnemonic(janela->botaoOutroArquivo()->text()), QKeySequence(Qt::ALT | Qt::Key_E));
         QSignalSpy verificacoes(janela->botaoVerificar(), &QPushButton::clicked);
         QTest::keyClick(janela.get(), Qt::Key_V, Qt::AltModifier);
         QTRY_COMPARE(verificacoes.count(), 1);
