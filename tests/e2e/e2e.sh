@@ -313,7 +313,7 @@ case "$cenario" in
     terminou || falha "the menu did not end after starting the module"
     echo "module line: $linha"
     ;;
-  backup|backup-agendado)
+  backup|backup-agendado|restauracao)
     # The demo installation made the backup computer: parameter 1 is this computer's name, the
     # backup folder D:\BACKUP\ (parameter 3) holds its marker, archives are named by weekday.
     export ELOVIA_UNIDADES="C=$trabalho/c;D=$trabalho/d"
@@ -363,6 +363,46 @@ case "$cenario" in
       if "$programas/painel-backup" --verificar "$trabalho/estragado.zip" >/dev/null 2>&1; then
         falha "--verificar passed a damaged archive"
       fi
+    fi
+    if [ "$cenario" = restauracao ]; then
+      # The school's database changed and a file deleted, then the archive restored from the
+      # command line: the database holds what it held, the file is back, the replaced versions kept.
+      banco="$elovia3/ESCOLA1/ARQUIVO.MDB"
+      antes=$(sqlite3 "$banco" .dump | md5sum)
+      sqlite3 "$banco" "CREATE TABLE depois_do_backup(x); INSERT INTO depois_do_backup VALUES (1)"
+      rm "$elovia3/E3BASICO/INICIO.DAD"
+      "$programas/painel-restaurar" "${arquivos[0]}" --sim >"$trabalho/restauracao.log" 2>&1 ||
+        falha "painel-restaurar ended with $?: $(cat "$trabalho/restauracao.log")"
+      [ "$(sqlite3 "$banco" .dump | md5sum)" = "$antes" ] || falha "the database was not restored"
+      [ -s "$elovia3/E3BASICO/INICIO.DAD" ] || falha "INICIO.DAD was not restored"
+      guardados=("$trabalho/c/ELOVIA/EMERGENCIA"/RESTAURACAO-*)
+      [ -d "${guardados[0]}" ] || falha "no emergency folder: $(cat "$trabalho/restauracao.log")"
+      # The window on the installation's backup folder (parameter 3), with the keyboard, twice.
+      for vez in 1 2; do
+        sqlite3 "$banco" "CREATE TABLE depois_do_backup(x)"
+        "$programas/painel-restaurar" --janela --programa 'C:\ELOVIA3' >"$trabalho/janela.log" 2>&1 &
+        janela_pid=$!
+        pids+=($janela_pid)
+        janela "Restaurar um Backup" >/dev/null || falha "the restore window did not appear ($vez)"
+        teclar alt+v                  # Verificar the newest archive, chosen already
+        # Restaurar is enabled once the archive was read back; then it asks first.
+        for _ in $(seq "${PAINEL_E2E_ESPERA:-15}"); do
+          teclar alt+r
+          [ "$(xdotool search --onlyvisible --name '^Restaurar um Backup$' 2>/dev/null | wc -l)" -ge 2 ] && break
+          sleep 1
+        done
+        janela "Restaurar um Backup" >/dev/null
+        teclar alt+s                  # Sim
+        for _ in $(seq $((${PAINEL_E2E_ESPERA:-15} * 10))); do
+          [ -z "$(sqlite3 "$banco" "SELECT name FROM sqlite_master WHERE name = 'depois_do_backup'")" ] && break
+          sleep 0.1
+        done
+        [ "$(sqlite3 "$banco" .dump | md5sum)" = "$antes" ] || falha "the window did not restore the database ($vez)"
+        janela "Restaurar um Backup" >/dev/null
+        teclar Escape
+        for _ in $(seq 50); do kill -0 "$janela_pid" 2>/dev/null || break; sleep 0.1; done
+        kill -0 "$janela_pid" 2>/dev/null && falha "the restore window did not close with Escape ($vez)"
+      done
     fi
     echo "archive: $(basename "${arquivos[0]}"), $(wc -l <<<"$nomes") files"
     ;;
