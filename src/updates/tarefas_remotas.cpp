@@ -13,11 +13,13 @@
 #include "updates/baixador.h"
 
 #include <QBuffer>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -60,6 +62,15 @@ void TarefasRemotas::CHECAR_TAREFAS() {
     QString arquivoIni;
     if (!passo([&] { arquivoIni = estado_.pastaInstalacao(estado_.ConfigInicio[14]) + estado_.Instalacao.arquivoTarefas; }))
         return;
+    // Every workstation runs the same list: two at once would each take the other's new file for
+    // the previous version and write their outcomes over each other. The second one leaves the list
+    // to the first; the count is read only once the list is this one's.
+    QLockFile trava(caminhos::paraHost(arquivoIni) + QStringLiteral(".lock"));
+    trava.setStaleLockTime(std::chrono::hours(1));
+    if (!trava.tryLock(0) && trava.error() == QLockFile::LockFailedError) {
+        registrar(QStringLiteral("tarefas remotas: outra estação está fazendo a lista de %1").arg(arquivoIni));
+        return;
+    }
     const int listadas = inteiroLimitado(valorNumerico(LerIni(SecaoMaximo, ChaveMaximo, arquivoIni)));
     if (listadas <= 0)
         return;
@@ -161,6 +172,9 @@ QString TarefasRemotas::substituir(QTemporaryFile& baixado, const QString& nome)
     baixado.setPermissions(haviaArquivo ? QFile::permissions(destino)
                                         : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    // On disk before any name points at it: after a power cut the name holds a whole file.
+    if (!baixado.flush() || ::fsync(baixado.handle()) != 0)
+        return QStringLiteral("falha ao gravar o arquivo provisório: %1").arg(baixado.errorString());
     if (arquivos::existe(anterior))
         arquivos::excluir(anterior);
     if (haviaArquivo && ::link(QFile::encodeName(destino).constData(), QFile::encodeName(anteriorHost).constData()) != 0 &&

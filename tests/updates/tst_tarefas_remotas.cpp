@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QLockFile>
 #include <QtTest>
 
 using namespace painel;
@@ -118,6 +119,26 @@ private slots:
         QCOMPARE(c.servidor.pedidos().size(), 4);
         QCOMPARE(c.maximo(), "0  FEITO EM:11/12/2024 19:15:02");
         QCOMPARE(c.instalado("XPROG.EXE"), "versao 2");
+    }
+
+    // While another workstation holds the list, this one fetches nothing and leaves the task file
+    // as it is; once the list is free, it runs it.
+    void outraEstacaoFazendoALista() {
+        Cenario c;
+        c.publicar("prog.exe", "versao 3");
+        c.listar({"PROG.EXE"});
+        const QByteArray antes = c.unidade.bytesDe("ELOVIA3/ESCOLA/TAREFAS.INI");
+        {
+            QLockFile outraEstacao(c.unidade.caminho("ELOVIA3/ESCOLA/TAREFAS.INI.lock"));
+            QVERIFY(outraEstacao.tryLock(0));
+            c.executar();
+            QVERIFY(c.servidor.pedidos().isEmpty());
+            QCOMPARE(c.unidade.bytesDe("ELOVIA3/ESCOLA/TAREFAS.INI"), antes);
+            QVERIFY2(c.log().contains("outra estação está fazendo a lista"), qPrintable(c.log()));
+        }
+        c.executar();
+        QCOMPARE(c.instalado("PROG.EXE"), "versao 3");
+        QCOMPARE(c.tarefa(1), "prog.exe -- ok");
     }
 
     void recusados_data() {
