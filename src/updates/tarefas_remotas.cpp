@@ -13,6 +13,7 @@
 #include "updates/baixador.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QLockFile>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -34,6 +35,8 @@ const QString ChaveArquivo = QStringLiteral("ARQUIVO");
 // A signature is 64 bytes; an answer much longer than that is no signature.
 constexpr qint64 LimiteAssinatura = 1024;
 constexpr qint64 Megabyte = 1024 * 1024;
+const QString NomeTrava = QStringLiteral(".painel-tarefas.lock");
+const QString PrefixoDownload = QStringLiteral(".painel-baixando-");
 
 QString secaoTarefa(int numero) {
     return QStringLiteral("ARQUIVO_") + QStringLiteral("%1").arg(numero, 2, 10, QLatin1Char('0'));
@@ -62,15 +65,21 @@ void TarefasRemotas::CHECAR_TAREFAS() {
     QString arquivoIni;
     if (!passo([&] { arquivoIni = estado_.pastaInstalacao(estado_.ConfigInicio[14]) + estado_.Instalacao.arquivoTarefas; }))
         return;
-    // Every workstation runs the same list: two at once would each take the other's new file for
-    // the previous version and write their outcomes over each other. The second one leaves the list
-    // to the first; the count is read only once the list is this one's.
-    QLockFile trava(caminhos::paraHost(arquivoIni) + QStringLiteral(".lock"));
+    // The files go into ELOVIA3, which every workstation (of every school) shares: two lists at
+    // once would each take the other's new file for the previous version and write their outcomes
+    // over each other. The second one leaves its list for the next start; the count is read only
+    // once ELOVIA3 is this one's.
+    const QString pastaHost = caminhos::paraHost(estado_.CaminhoBase + QStringLiteral("ELOVIA3"));
+    QLockFile trava(pastaHost + u'/' + NomeTrava);
     trava.setStaleLockTime(std::chrono::hours(1));
-    if (!trava.tryLock(0) && trava.error() == QLockFile::LockFailedError) {
-        registrar(QStringLiteral("tarefas remotas: outra estação está fazendo a lista de %1").arg(arquivoIni));
+    const bool travada = trava.tryLock(0);
+    if (!travada && trava.error() == QLockFile::LockFailedError) {
+        registrar(QStringLiteral("tarefas remotas: outra estação está atualizando ELOVIA3; a lista de %1 fica para depois")
+                      .arg(arquivoIni));
         return;
     }
+    if (travada)
+        limparDownloadsInterrompidos(pastaHost);
     const int listadas = inteiroLimitado(valorNumerico(LerIni(SecaoMaximo, ChaveMaximo, arquivoIni)));
     if (listadas <= 0)
         return;
@@ -132,7 +141,7 @@ QString TarefasRemotas::instalar(const QString& nome) {
     if (arquivos::existePasta(ArquivoDestino))
         return QStringLiteral("o nome é de uma pasta");
 
-    QTemporaryFile baixado(caminhos::paraHost(pasta) + QStringLiteral("/.painel-baixando-XXXXXX"));
+    QTemporaryFile baixado(caminhos::paraHost(pasta) + u'/' + PrefixoDownload + QStringLiteral("XXXXXX"));
     if (!baixado.open())
         return QStringLiteral("não foi possível criar o arquivo provisório em ELOVIA3: %1").arg(baixado.errorString());
     ProgressoDownload progresso;
@@ -192,6 +201,15 @@ QString TarefasRemotas::substituir(QTemporaryFile& baixado, const QString& nome)
         QStringLiteral("não foi possível renomear o arquivo baixado: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
     QFile::remove(provisorio);
     return motivo;
+}
+
+// With ELOVIA3 held by this workstation, a download file there is one that a run killed in the
+// middle of a download left behind.
+void TarefasRemotas::limparDownloadsInterrompidos(const QString& pastaHost) {
+    const QFileInfoList sobras =
+        QDir(pastaHost).entryInfoList({PrefixoDownload + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& sobra : sobras)
+        QFile::remove(sobra.filePath());
 }
 
 void TarefasRemotas::registrar(const QString& linha) {

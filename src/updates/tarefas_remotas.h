@@ -47,6 +47,7 @@ private:
     // Empty when the file was installed; otherwise why not.
     QString instalar(const QString& nome);
     QString substituir(QTemporaryFile& baixado, const QString& nome);
+    void limparDownloadsInterrompidos(const QString& pastaHost);
     void registrar(const QString& linha);
 
     Estado& estado_;

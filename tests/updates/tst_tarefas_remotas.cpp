@@ -121,24 +121,28 @@ private slots:
         QCOMPARE(c.instalado("XPROG.EXE"), "versao 2");
     }
 
-    // While another workstation holds the list, this one fetches nothing and leaves the task file
-    // as it is; once the list is free, it runs it.
-    void outraEstacaoFazendoALista() {
+    // While another workstation updates ELOVIA3, this one fetches nothing, leaves its download
+    // files alone and the task file as it is; once ELOVIA3 is free, it runs the list and removes
+    // what a download killed half way left.
+    void outraEstacaoAtualizando() {
         Cenario c;
         c.publicar("prog.exe", "versao 3");
         c.listar({"PROG.EXE"});
+        c.unidade.gravarBytes("ELOVIA3/.painel-baixando-aB3dE9", "metade de um download");
         const QByteArray antes = c.unidade.bytesDe("ELOVIA3/ESCOLA/TAREFAS.INI");
         {
-            QLockFile outraEstacao(c.unidade.caminho("ELOVIA3/ESCOLA/TAREFAS.INI.lock"));
+            QLockFile outraEstacao(c.unidade.caminho("ELOVIA3/.painel-tarefas.lock"));
             QVERIFY(outraEstacao.tryLock(0));
             c.executar();
             QVERIFY(c.servidor.pedidos().isEmpty());
             QCOMPARE(c.unidade.bytesDe("ELOVIA3/ESCOLA/TAREFAS.INI"), antes);
-            QVERIFY2(c.log().contains("outra estação está fazendo a lista"), qPrintable(c.log()));
+            QCOMPARE(c.instalado(".painel-baixando-aB3dE9"), "metade de um download");
+            QVERIFY2(c.log().contains("outra estação está atualizando ELOVIA3"), qPrintable(c.log()));
         }
         c.executar();
         QCOMPARE(c.instalado("PROG.EXE"), "versao 3");
         QCOMPARE(c.tarefa(1), "prog.exe -- ok");
+        QCOMPARE(c.arquivosDaPasta(), QStringList{"PROG.EXE"});
     }
 
     void recusados_data() {
