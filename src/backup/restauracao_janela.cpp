@@ -50,6 +50,13 @@ JanelaRestauracao::JanelaRestauracao(const QString& pastaBackup, const QString& 
     restaurar_->setAutoDefault(false);
     resumo_->setWordWrap(true);
     resumo_->setText(AvisoEstacoes);
+    // Paths, dates and sizes read whole: the name column takes what the others leave.
+    for (QTreeWidget* lista : {arquivos_, substituidos_}) {
+        lista->header()->setStretchLastSection(false);
+        lista->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        lista->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    resize(820, 620);
 
     auto* layout = new QVBoxLayout(this);
     auto* rotuloArquivos = new QLabel(QStringLiteral("&Backups:"), this);
