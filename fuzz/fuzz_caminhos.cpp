@@ -81,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
         return 0;
     }
     EXIGIR(unidade != nullptr);
+    // Containment of the path as the file system reads it, "." and ".." resolved, not of its text.
+    EXIGIR(QDir::cleanPath(host) == host || QDir::cleanPath(host) + u'/' == host);
     EXIGIR(host == unidade->pasta || host.startsWith(unidade->pasta + u'/'));
     const QString devolta = caminhos::paraLogico(host);
     EXIGIR(devolta.startsWith(unidade->prefixo + u'\\', Qt::CaseInsensitive) || devolta == unidade->prefixo + u'\\');

@@ -2,7 +2,7 @@
 // Input: the archive file's bytes. Properties: no crash and no hang whatever the bytes; an
 // archive is planned or refused with painel::Erro, nothing else; every entry a plan accepts has a
 // plain relative name (no "." or "..", no drive, not rooted) and a host path inside the drive's
-// folder.
+// folder, and the size it states is the number of bytes its entry gives when read again on its own.
 #include "apoio_fuzz.h"
 #include "backup/restauracao.h"
 #include "pasta_fuzz.h"
@@ -10,6 +10,9 @@
 #include "platform/erro.h"
 
 #include <QDir>
+#include <QFile>
+#include <memory>
+#include <zip.h>
 
 using namespace painel;
 using namespace painel::backup;
@@ -29,6 +32,24 @@ struct Unidade {
 const Unidade& unidade() {
     static const Unidade u;
     return u;
+}
+
+// The entry's bytes counted by a reader of its own, or -1 when it cannot be read.
+qint64 bytesDaEntrada(const QString& arquivo, std::uint64_t indice) {
+    int erro = 0;
+    const std::unique_ptr<zip_t, decltype(&zip_discard)> zip(zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &erro),
+                                                             zip_discard);
+    if (!zip)
+        return -1;
+    const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entrada(zip_fopen_index(zip.get(), indice, 0), zip_fclose);
+    if (!entrada)
+        return -1;
+    qint64 total = 0;
+    char bloco[65536];
+    for (zip_int64_t n; (n = zip_fread(entrada.get(), bloco, sizeof bloco)) != 0; total += n)
+        if (n < 0)
+            return -1;
+    return total;
 }
 
 bool nomeSimplesRelativo(const QString& nome) {
@@ -65,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
         EXIGIR(nomeSimplesRelativo(item.nome));
         EXIGIR(QDir::cleanPath(item.host) == item.host);
         EXIGIR(item.host.startsWith(u.pasta + u'/'));
+        EXIGIR(bytesDaEntrada(u.arquivo, item.indice) == qint64(item.tamanho));
     }
     return 0;
 }

@@ -8,7 +8,8 @@ namespace painel::backup {
 
 // The new content of a file that must not be lost, written beside it and put in place only when
 // it is whole. On Linux it has no name until then (O_TMPFILE): a run that dies, even killed,
-// leaves nothing behind. Where the folder's file system has no such files, it is a named file
+// leaves nothing behind, but for the instant between the link that names the whole content and
+// the rename over the target, when a kill leaves that whole copy under its random name. Where the folder's file system has no such files, it is a named file
 // "<target>.~XXXXXX.tmp" removed again on failure. The old target stays untouched until
 // `confirmar`, which flushes the content to disk and renames it over the target in one step.
 // Failures raise Erro (see falha_sistema.h).
