@@ -3,6 +3,7 @@
 // finds it somewhere inside a write. Usage:
 //   painel-gravador-falhas repetir PASTA      writes until killed
 //   painel-gravador-falhas uma-vez PASTA      one write each, printing "nome resultado" per line
+//   painel-gravador-falhas sonda              ends at once: whether this user can run it at all
 #include "gravador_comum.h"
 
 #include "platform/erro.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <exception>
 #include <functional>
 
 using namespace painel;
@@ -20,12 +22,15 @@ using namespace painel::falhas;
 
 namespace {
 
-// What one write gave: "ok", "falso" (GravarIni) or the error number raised.
+// What one write gave: "ok", "falso" (GravarIni), the error number raised or, for any other
+// exception, "excecao" and its text.
 QString resultado(const std::function<bool()>& gravar) {
     try {
         return gravar() ? QStringLiteral("ok") : QStringLiteral("falso");
     } catch (const Erro& e) {
         return QString::number(e.numero());
+    } catch (const std::exception& e) {
+        return QStringLiteral("excecao ") + QString::fromLocal8Bit(e.what());
     }
 }
 
@@ -52,6 +57,11 @@ void gravarTodos(const QString& pasta, int vez, const std::function<void(const c
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // Each result reaches the pipe as it is printed: a writer that dies half-way still shows
+    // what it did before.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc == 2 && QByteArrayView(argv[1]) == "sonda")
+        return 0;
     if (argc != 3)
         return 2;
     const QString modo = QString::fromLocal8Bit(argv[1]);

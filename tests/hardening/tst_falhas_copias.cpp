@@ -236,6 +236,7 @@ class TesteFalhasCopias : public QObject {
 
 private slots:
     void initTestCase() {
+        QVERIFY2(repeticoes() > 0, "PAINEL_FALHAS_REPETICOES must be a positive number");
         QVERIFY2(QFileInfo(copiador_).isExecutable(), "PAINEL_COPIADOR must name the writer program");
     }
 

@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -191,6 +190,7 @@ class TesteFalhasInjetadas : public QObject {
 
 private slots:
     void initTestCase() {
+        QVERIFY2(repeticoes() > 0, "PAINEL_FALHAS_REPETICOES must be a positive number");
         QVERIFY2(QFileInfo(gravador_).isExecutable(), "PAINEL_GRAVADOR must name the writer program");
         QVERIFY2(QFileInfo(estacao_).isExecutable(), "PAINEL_ESTACAO must name the workstation program");
     }
@@ -211,9 +211,8 @@ private slots:
     // As an ordinary user in a folder of root's: every write is refused the way its routine
     // reports failures, and nothing changes.
     void pastaSomenteLeitura() {
-        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-        if (::geteuid() != 0 || setpriv.isEmpty())
-            QSKIP("needs root and setpriv to run the writer as an ordinary user");
+        if (const QString motivo = usuarioComumIndisponivel(gravador_); !motivo.isEmpty())
+            QSKIP(qPrintable(motivo));
         QTemporaryDir raiz;
         const QString pasta = raiz.filePath(QStringLiteral("somente-leitura"));
         QVERIFY(QDir().mkpath(pasta));
@@ -221,13 +220,11 @@ private slots:
                                                QFileDevice::ReadOther | QFileDevice::ExeOther);
         prepararArquivos(pasta);
         QProcess processo;
-        processo.start(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                 QStringLiteral("--clear-groups"), gravador_, QStringLiteral("uma-vez"), pasta});
+        iniciarComoUsuarioComum(processo, gravador_, {QStringLiteral("uma-vez"), pasta});
         QVERIFY(processo.waitForFinished());
         const QString saida = QString::fromLocal8Bit(processo.readAllStandardOutput());
-        if (processo.exitCode() != 0 && saida.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("the writer cannot run as an ordinary user here: ") +
-                             QString::fromLocal8Bit(processo.readAllStandardError())));
+        QVERIFY2(processo.exitStatus() == QProcess::NormalExit && processo.exitCode() == 0,
+                 qPrintable(saida + QString::fromLocal8Bit(processo.readAllStandardError())));
         // The settings writer answers false; the others raise 70 or 75, as the old runtime did for a
         // file it could not create.
         static const QRegularExpression esperado(QStringLiteral("^ini falso\nregistro 7[05]\nlinhas 7[05]\nlog 7[05]\n$"));
