@@ -18,12 +18,20 @@ export ELOVIA_UNIDADES="C=$dir/c"
 
 # Every installed file differs from the archived one, so that every file is replaced.
 mexer() { find "$dir/c/ELOVIA3" -type f -exec sh -c 'printf x >> "$1"' _ {} \; ; rm -rf "$dir/c/ELOVIA"; sync; }
-segundos() { local t0 t1; t0=$(date +%s.%N); "$@" >/dev/null; t1=$(date +%s.%N); echo "$t1 - $t0" | bc; }
+# A run that fails stops the benchmark: its time would not be that of a restore. (set -e does not
+# reach into $(...), so the status is passed on by hand and the plain assignment below stops on it.)
+segundos() {
+    local t0 t1
+    t0=$(date +%s.%N)
+    "$@" >/dev/null || { echo "falhou ($?): $*" >&2; return 1; }
+    t1=$(date +%s.%N)
+    echo "$t1 - $t0" | bc
+}
 
 nosso=(); dele=()
 for ((i = 0; i < rodadas; i++)); do
-    mexer; nosso+=("$(segundos "$build/app/painel-restaurar" "$dir/MOTOR.ZIP" --sim)")
-    mexer; dele+=("$(segundos unzip -o -q "$dir/MOTOR.ZIP" -d "$dir/c")")
+    mexer; t=$(segundos "$build/app/painel-restaurar" "$dir/MOTOR.ZIP" --sim); nosso+=("$t")
+    mexer; t=$(segundos unzip -o -q "$dir/MOTOR.ZIP" -d "$dir/c"); dele+=("$t")
 done
 mediana() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 n=$(mediana "${nosso[@]}"); u=$(mediana "${dele[@]}")
