@@ -12,6 +12,7 @@
 #include "platform/texto.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 
 #include <cstdio>
 #include <exception>
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
         });
         return 0;
     }
-    for (int vez = 0;; ++vez)
+    // Killed writers start over: a random first version keeps both versions replacing each other.
+    for (int vez = int(QRandomGenerator::global()->bounded(2));; ++vez)
         gravarTodos(pasta, vez, [](const char*, const QString&) {});
 }

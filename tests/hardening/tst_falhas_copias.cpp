@@ -131,6 +131,12 @@ void verificarBackup(const QString& pasta) {
         QVERIFY2(arquivoDeVersao(backup + u'/' + nome), "backup archive cut");
 }
 
+const QString TravaTarefas = QStringLiteral(".painel-tarefas.lock");
+
+QStringList downloadsInterrompidos(const QString& pasta) {
+    return entradas(pasta + QStringLiteral("/ELOVIA3")).filter(QRegularExpression(QStringLiteral("^\\.painel-baixando-")));
+}
+
 // The program file is always there, in one version; its previous version may be missing.
 void verificarAtualizacao(const QString& pasta) {
     const QString elovia3 = pasta + QStringLiteral("/ELOVIA3");
@@ -145,7 +151,19 @@ void verificarAtualizacao(const QString& pasta) {
     if (anterior != "<ausente>")
         esperadas << u'X' + NomePrograma;
     esperadas.sort();
-    QCOMPARE(entradas(elovia3), esperadas);
+    // A run killed while it held the task list's lock leaves the lock's file (or, killed while it
+    // took a stale one over, the lock's own removal lock); the next run finds it stale and takes it
+    // over (the kills in turn show that it does). One killed in the middle of a
+    // download leaves that download under its provisional name, which the next run removes first
+    // (checked after every whole run).
+    QStringList encontradas = entradas(elovia3);
+    encontradas.removeOne(TravaTarefas);
+    encontradas.removeOne(TravaTarefas + QStringLiteral(".rmlock"));
+    const QStringList baixando = downloadsInterrompidos(pasta);
+    QVERIFY2(baixando.size() <= 1, qPrintable(baixando.join(u' ')));
+    for (const QString& download : baixando)
+        encontradas.removeOne(download);
+    QCOMPARE(encontradas, esperadas);
     // The task file is a settings file, saved whole by its own writer (tested on its own).
     aceitarLigacaoInterrompida(pasta + u'/' + PastaEscola, QStringLiteral("TAREFAS.INI"), [](const QString&) { return true; },
                                ligacoes);
@@ -229,9 +247,12 @@ class TesteFalhasCopias : public QObject {
         QCOMPARE(preparo.exitCode(), 0);
     }
 
-    void verificarTudo(const Pastas& pastas, const QString& operacao) {
+    // `inteira`: the last run was not killed, so that nothing a killed run left may remain.
+    void verificarTudo(const Pastas& pastas, const QString& operacao, bool inteira) {
         verificacoes().at(operacao)(pastas.unidade);
         QCOMPARE(entradas(pastas.temporaria), QStringList());
+        if (inteira)
+            QCOMPARE(downloadsInterrompidos(pastas.unidade), QStringList());
     }
 
 private slots:
@@ -259,15 +280,22 @@ private slots:
             QThread::msleep(QRandomGenerator::global()->bounded(50, 1500));
             ::kill(pid_t(processo.processId()), SIGKILL);
             QVERIFY(processo.waitForFinished());
+            QCOMPARE(processo.exitStatus(), QProcess::CrashExit);  // the kill ended it
             const QString saida = QString::fromUtf8(processo.readAllStandardOutput());
             QVERIFY2(!saida.contains(QLatin1String("falhou")), qPrintable(saida));
             terminadas += int(saida.count(QLatin1String(" ok\n")));
-            verificarTudo(pastas, operacao);
+            verificarTudo(pastas, operacao, false);
             if (QTest::currentTestFailed())
                 return;
         }
         // The kills fell inside runs that were doing something.
         QVERIFY2(terminadas > 0, "no run finished between the kills");
+        // A whole run after them clears what they left.
+        QProcess inteira;
+        iniciar(inteira, pastas, {operacao, pastas.unidade, QStringLiteral("1")});
+        QVERIFY(inteira.waitForFinished(120'000));
+        QCOMPARE(inteira.readAllStandardOutput(), operacao.toUtf8() + " ok\n");
+        verificarTudo(pastas, operacao, true);
     }
 
     // Killed right before each call that puts a file in place or takes one away (a rename, a link,
@@ -296,7 +324,7 @@ private slots:
                         strace);
                 QVERIFY(processo.waitForFinished(120'000));
                 const QByteArray saida = processo.readAllStandardOutput();
-                verificarTudo(pastas, operacao);
+                verificarTudo(pastas, operacao, saida == operacao.toUtf8() + " ok\n");
                 if (QTest::currentTestFailed())
                     return;
                 if (saida == operacao.toUtf8() + " ok\n")
@@ -338,7 +366,7 @@ private slots:
         QCOMPARE(linhas.size(), 2);
         for (const QString& linha : linhas)
             QVERIFY2(linha.startsWith(operacao + QStringLiteral(" falhou: ")), qPrintable(linha));
-        verificarTudo(pastas, operacao);
+        verificarTudo(pastas, operacao, true);
         const auto depois = retrato(pastas.unidade);
         for (auto it = antes.begin(); it != antes.end(); ++it)
             if (!it.key().endsWith(QLatin1String("TAREFAS.INI")))  // the task file records the failure

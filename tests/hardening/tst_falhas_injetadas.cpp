@@ -147,6 +147,9 @@ void matarAoAcaso(QProcess& processo, int minimo, int maximo) {
     QThread::msleep(QRandomGenerator::global()->bounded(minimo, maximo));
     ::kill(pid_t(processo.processId()), SIGKILL);
     QVERIFY(processo.waitForFinished());
+    // Ended by this kill, not by an exit of its own before it.
+    QCOMPARE(processo.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(processo.exitCode(), SIGKILL);
 }
 
 }  // namespace
@@ -198,14 +201,20 @@ private slots:
     void arquivosMortosNoMeioDaGravacao() {
         QTemporaryDir pasta;
         prepararArquivos(pasta.path());
+        int trocas = 0;
         for (int vez = 0; vez < repeticoes(); ++vez) {
+            const QByteArray antes = bytesDe(pasta.filePath(NomeIni));
             QProcess processo;
             processo.start(gravador_, {QStringLiteral("repetir"), pasta.path()});
             matarAoAcaso(processo, 20, 400);
             verificarArquivos(pasta.path());
             if (QTest::currentTestFailed())
                 return;
+            trocas += bytesDe(pasta.filePath(NomeIni)) != antes;
         }
+        // The files went from one version to the other between kills: the old and the new were both
+        // there to be torn.
+        QVERIFY2(trocas > 0, "no kill found the settings file in another version than before");
     }
 
     // As an ordinary user in a folder of root's: every write is refused the way its routine
