@@ -12,6 +12,7 @@
 #include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/plataforma_terminal.h"
+#include "platform/texto.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -148,7 +149,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (opcoes.verificar) {
-        saida() << opcoes.arquivo << ": " << plano.itens.size() << " arquivos verificados, sem defeito; escolas: "
+        saida() << opcoes.arquivo << ": "
+                << texto::contagem(qsizetype(plano.itens.size()), QStringLiteral("arquivo verificado"),
+                                   QStringLiteral("arquivos verificados"))
+                << ", sem defeito; escolas: "
                 << plano.escolas.join(QStringLiteral(", ")) << Qt::endl;
         return 0;
     }
@@ -164,7 +168,9 @@ int main(int argc, char** argv) {
             avisos() << "Os arquivos anteriores estão guardados em " << r.pastaEmergencia << Qt::endl;
         return 1;
     }
-    saida() << r.restaurados.size() << " arquivos restaurados; " << r.copiasGuardadas << " anteriores guardados em "
-            << r.pastaEmergencia << Qt::endl;
+    saida() << texto::contagem(r.restaurados.size(), QStringLiteral("arquivo restaurado"), QStringLiteral("arquivos restaurados"))
+            << "; "
+            << texto::contagem(r.copiasGuardadas, QStringLiteral("anterior guardado"), QStringLiteral("anteriores guardados"))
+            << " em " << r.pastaEmergencia << Qt::endl;
     return 0;
 }

@@ -53,6 +53,10 @@ QString aparar(const QString& texto) {
     return texto.mid(inicio, fim - inicio);
 }
 
+QString contagem(qsizetype n, const QString& singular, const QString& plural) {
+    return QString::number(n) + u' ' + (n == 1 ? singular : plural);
+}
+
 QString deCp1252(const QByteArray& bytes) {
     QString texto;
     texto.reserve(bytes.size());

@@ -19,6 +19,10 @@ QChar caractereCp1252(int codigo);
 // tab, a line end or a non-breaking space (code 160) is part of a stored text.
 QString aparar(const QString& texto);
 
+// "1 arquivo restaurado", "3 arquivos restaurados": the count and the phrase that agrees with it
+// (zero takes the plural, as Portuguese does).
+QString contagem(qsizetype n, const QString& singular, const QString& plural);
+
 // Text files: cp1252, lines ended by CR LF. Reading accepts LF alone too.
 QStringList lerLinhas(const QString& caminho);          // 53 / 76 when missing
 QString lerPrimeiraLinha(const QString& caminho);       // "" for an empty file

@@ -37,7 +37,7 @@ codigo() { set +e; "$@" >"$dir/saida" 2>&1; echo $? >"$dir/codigo"; set -e; cat 
 
 [ "$(codigo "$prog")" = 64 ] || falha "sem argumentos"
 [ "$(codigo "$prog" --verificar 'C:\BACKUP\B.ZIP')" = 0 ] || falha "verificar: $(cat "$dir/saida")"
-grep -q 'ESCOLA1, ESCOLA2' "$dir/saida" || falha "verificar sem as escolas: $(cat "$dir/saida")"
+grep -q ': 4 arquivos verificados, sem defeito; escolas: ESCOLA1, ESCOLA2' "$dir/saida" || falha "verificar: $(cat "$dir/saida")"
 
 estragar
 [ "$(codigo bash -c "echo n | '$prog' 'C:\\BACKUP\\B.ZIP'")" = 1 ] || falha "recusa na pergunta: $(cat "$dir/saida")"
@@ -49,12 +49,14 @@ estragar
 [ "$(cat "$c/ELOVIA3/ESCOLA2/E3BASICO/INICIO.DAD")" = inicio-da-ESCOLA2 ] || falha "arquivo da escola"
 
 [ "$(codigo bash -c "echo s | '$prog' 'C:\\BACKUP\\B.ZIP'")" = 0 ] || falha "tudo: $(cat "$dir/saida")"
+grep -q '4 arquivos restaurados; 3 anteriores guardados em C:\\ELOVIA\\EMERGENCIA\\RESTAURACAO-' "$dir/saida" || falha "tudo, resumo: $(cat "$dir/saida")"
 [ "$(valor ESCOLA1)" = original ] && [ "$(cat "$c/ELOVIA3/ESCOLA1/E3BASICO/INICIO.DAD")" = inicio-da-ESCOLA1 ] || falha "tudo"
 grep -q 'RESTAURACAO-' "$c/ELOVIA/erros.txt" || falha "sem linha no registro de erros"
 
 estragar
 [ "$(codigo "$prog" 'C:\BACKUP\B.ZIP' --banco 'ELOVIA3\ESCOLA1\ARQUIVO.MDB' --sim)" = 0 ] || falha "um banco: $(cat "$dir/saida")"
 [ "$(valor ESCOLA1)" = original ] && [ "$(valor ESCOLA2)" = mudado ] && [ ! -e "$c/ELOVIA3/ESCOLA1/E3BASICO/INICIO.DAD" ] || falha "um banco"
+grep -q '^1 arquivo restaurado; 1 anterior guardado em' "$dir/saida" || falha "um banco, resumo no singular: $(cat "$dir/saida")"
 
 estragar
 [ "$(codigo "$prog" --verificar 'C:\BACKUP\DANIFICADO.ZIP')" = 1 ] || falha "danificado verificado"
