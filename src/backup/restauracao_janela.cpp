@@ -1,7 +1,9 @@
 #include "backup/restauracao_janela.h"
 
+#include "backup/escolas_do_arquivo.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
+#include "platform/texto.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -23,11 +25,27 @@ namespace {
 const QString TodaInstalacao = QStringLiteral("Toda a instalação");
 const QString BancosEscolhidos = QStringLiteral("Bancos escolhidos");
 const QString AvisoEstacoes = QStringLiteral("As outras estações devem sair do sistema antes da restauração.");
+// What the engine adds to the error of a failed restore when putting back what it had replaced failed too.
+const QString FalhaAoDesfazer = QStringLiteral("; ao desfazer: ");
 
 QString quando(const QDateTime& data) { return data.toString(QStringLiteral("dd/MM/yyyy HH:mm")); }
 QString tamanho(std::uint64_t bytes) { return QLocale().formattedDataSize(qint64(bytes)); }
 // The suite's databases all carry this extension; they are what can be chosen one by one.
 bool ehNomeDeBanco(const QString& nome) { return nome.endsWith(QLatin1String(".MDB"), Qt::CaseInsensitive); }
+
+QString textoDoResultado(const ResultadoRestauracao& r) {
+    if (r.feito)
+        return QStringLiteral("Restauração concluída: ") +
+               texto::contagem(r.restaurados.size(), QStringLiteral("arquivo restaurado"), QStringLiteral("arquivos restaurados")) +
+               QStringLiteral("; ") +
+               texto::contagem(r.copiasGuardadas, QStringLiteral("anterior guardado"), QStringLiteral("anteriores guardados")) +
+               QStringLiteral(" em ") + r.pastaEmergencia + u'.';
+    if (r.erro.contains(FalhaAoDesfazer))
+        return QStringLiteral("Restauração não feita: %1. ATENÇÃO: nem todos os arquivos já substituídos puderam ser repostos; "
+                              "os anteriores estão guardados em %2, de onde devem ser copiados de volta.")
+            .arg(r.erro, r.pastaEmergencia);
+    return QStringLiteral("Restauração não feita: %1. Os arquivos instalados ficaram como estavam.").arg(r.erro);
+}
 
 }  // namespace
 
@@ -38,12 +56,11 @@ JanelaRestauracao::JanelaRestauracao(const QString& pastaBackup, const QString& 
       restaurar_(new QPushButton(QStringLiteral("&Restaurar"), this)), barra_(new QProgressBar(this)),
       resumo_(new QLabel(this)) {
     setWindowTitle(QStringLiteral("Restaurar um Backup"));
-    arquivos_->setHeaderLabels({QStringLiteral("Arquivo"), QStringLiteral("Data"), QStringLiteral("Tamanho")});
+    arquivos_->setHeaderLabels({QStringLiteral("Arquivo"), QStringLiteral("Data"), QStringLiteral("Tamanho"), QStringLiteral("Escolas")});
     arquivos_->setRootIsDecorated(false);
     substituidos_->setHeaderLabels({QStringLiteral("Arquivo"), QStringLiteral("No backup"), QStringLiteral("Instalado")});
     substituidos_->setRootIsDecorated(false);
-    escopo_->addItem(TodaInstalacao, int(Escopo::Tudo));
-    escopo_->addItem(BancosEscolhidos, int(Escopo::Bancos));
+    preencherEscopo({});
     restaurar_->setEnabled(false);
     verificar_->setAutoDefault(false);
     outroArquivo_->setAutoDefault(false);
@@ -83,13 +100,21 @@ JanelaRestauracao::JanelaRestauracao(const QString& pastaBackup, const QString& 
 
     connect(verificar_, &QPushButton::clicked, this, &JanelaRestauracao::verificar);
     connect(outroArquivo_, &QPushButton::clicked, this, &JanelaRestauracao::escolherOutroArquivo);
+    // Nothing of the previous archive stays: its plan, its schools, its verdict.
     connect(arquivos_, &QTreeWidget::currentItemChanged, this, [this] {
-        plano_ = {};
-        substituidos_->clear();
-        restaurar_->setEnabled(false);
+        esquecerPlano();
+        preencherEscopo({});
+        resumo_->setText(AvisoEstacoes);
     });
     connect(escopo_, &QComboBox::currentIndexChanged, this, &JanelaRestauracao::listarSubstituidos);
-    connect(substituidos_, &QTreeWidget::itemChanged, this, [this] { restaurar_->setEnabled(haEscolha()); });
+    connect(substituidos_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* linha) {
+        const QString nome = linha->data(0, Qt::UserRole).toString();
+        if (linha->checkState(0) == Qt::Checked)
+            bancosMarcados_.insert(nome);
+        else
+            bancosMarcados_.remove(nome);
+        restaurar_->setEnabled(haEscolha());
+    });
     connect(restaurar_, &QPushButton::clicked, this, &JanelaRestauracao::restaurarEscolhido);
     pastaHost_ = caminhos::paraHost(pastaBackup);
     listarArquivos(pastaHost_);
@@ -110,7 +135,8 @@ void JanelaRestauracao::listarArquivos(const QString& pastaHost) {
 }
 
 QTreeWidgetItem* JanelaRestauracao::itemDoArquivo(const QFileInfo& info) {
-    auto* item = new QTreeWidgetItem({info.fileName(), quando(info.lastModified()), tamanho(std::uint64_t(info.size()))});
+    auto* item = new QTreeWidgetItem({info.fileName(), quando(info.lastModified()), tamanho(std::uint64_t(info.size())),
+                                      escolasDoArquivo(info.absoluteFilePath()).join(QStringLiteral(", "))});
     item->setData(0, Qt::UserRole, info.absoluteFilePath());
     return item;
 }
@@ -146,10 +172,10 @@ PedidoRestauracao JanelaRestauracao::pedido() const {
     PedidoRestauracao p = pedidoDoArquivo();
     if (escopoEscolhido() == Escopo::Escola)
         p.escola = escopo_->currentText();
-    if (escopoEscolhido() == Escopo::Bancos)
-        for (int i = 0; i < substituidos_->topLevelItemCount(); ++i)
-            if (substituidos_->topLevelItem(i)->checkState(0) == Qt::Checked)
-                p.bancos << substituidos_->topLevelItem(i)->data(0, Qt::UserRole).toString();
+    if (escopoEscolhido() == Escopo::Bancos) {
+        p.bancos = bancosMarcados_.values();
+        p.bancos.sort();
+    }
     return p;
 }
 
@@ -161,17 +187,18 @@ bool JanelaRestauracao::haEscolha() const {
 void JanelaRestauracao::verificar() {
     if (!arquivos_->currentItem())
         return;
-    emSegundoPlano([this, pedido = pedidoDoArquivo()] {
+    PedidoRestauracao pedido = pedidoDoArquivo();
+    pedido.progresso = progressoNaBarra();
+    emSegundoPlano(QStringLiteral("Aguarde o fim da verificação."), [this, pedido = std::move(pedido)] {
         try {
             const PlanoRestauracao plano = planejarRestauracao(pedido);
             QMetaObject::invokeMethod(this, [this, plano] { mostrarPlano(plano); }, Qt::QueuedConnection);
         } catch (const Erro& e) {
             const QString texto = QStringLiteral("Arquivo recusado: ") + e.descricao();
             QMetaObject::invokeMethod(this, [this, texto] {
-                plano_ = {};
-                substituidos_->clear();
+                esquecerPlano();
                 resumo_->setText(texto);
-                ocupado(false);
+                livre();
             }, Qt::QueuedConnection);
         }
     });
@@ -185,11 +212,11 @@ bool JanelaRestauracao::confirmado(const PedidoRestauracao& pedido) {
             substituidos += item.instalado;
         }
     QMessageBox pergunta(QMessageBox::Warning, windowTitle(),
-                         QStringLiteral("Restaurar %1 arquivos deste backup? %2 arquivos instalados serão substituídos; "
-                                        "os atuais ficam guardados em C:\\ELOVIA\\EMERGENCIA.\n\n")
-                                 .arg(restaurados)
-                                 .arg(substituidos) +
-                             AvisoEstacoes,
+                         QStringLiteral("Restaurar ") + texto::contagem(restaurados, QStringLiteral("arquivo"), QStringLiteral("arquivos")) +
+                             QStringLiteral(" deste backup? ") +
+                             texto::contagem(substituidos, QStringLiteral("arquivo instalado será substituído"),
+                                             QStringLiteral("arquivos instalados serão substituídos")) +
+                             QStringLiteral("; os atuais ficam guardados em C:\\ELOVIA\\EMERGENCIA.\n\n") + AvisoEstacoes,
                          QMessageBox::Yes | QMessageBox::No, this);
     pergunta.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
     pergunta.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
@@ -205,45 +232,74 @@ void JanelaRestauracao::restaurarEscolhido() {
         resumo_->setText(QStringLiteral("Restauração cancelada; nada foi alterado."));
         return;
     }
-    emSegundoPlano([this, pedido = std::move(escolhido), plano = plano_]() mutable {
-        pedido.progresso = [this](int p) { QMetaObject::invokeMethod(barra_, [this, p] { barra_->setValue(p); }, Qt::QueuedConnection); };
+    escolhido.progresso = progressoNaBarra();
+    escolhido.aposSubstituir = aposSubstituir_;
+    emSegundoPlano(QStringLiteral("Aguarde o fim da restauração."), [this, pedido = std::move(escolhido), plano = plano_] {
         const ResultadoRestauracao r = restaurar(pedido, plano);
         QMetaObject::invokeMethod(this, [this, r] { mostrarResultado(r); }, Qt::QueuedConnection);
     });
 }
 
-void JanelaRestauracao::emSegundoPlano(std::function<void()> trabalho) {
+// Hidden, the window would leave the work running unseen and its outcome untold.
+void JanelaRestauracao::reject() {
+    if (!aguarde_.isEmpty())
+        return resumo_->setText(aguarde_);
+    QDialog::reject();
+}
+
+void JanelaRestauracao::emSegundoPlano(const QString& aguarde, std::function<void()> trabalho) {
     if (trabalho_.joinable())
         trabalho_.join();
-    ocupado(true);
+    aguarde_ = aguarde;
+    habilitar(false);
+    barra_->setValue(0);
     trabalho_ = std::thread(std::move(trabalho));
 }
 
-void JanelaRestauracao::ocupado(bool sim) {
-    arquivos_->setEnabled(!sim);
-    escopo_->setEnabled(!sim);
-    substituidos_->setEnabled(!sim);
-    verificar_->setEnabled(!sim);
-    outroArquivo_->setEnabled(!sim);
-    restaurar_->setEnabled(!sim && haEscolha());
-    if (sim)
-        barra_->setValue(0);
+void JanelaRestauracao::livre() {
+    aguarde_.clear();
+    habilitar(true);
+}
+
+// The work's percent, called from its thread, shown by the window's.
+std::function<void(int)> JanelaRestauracao::progressoNaBarra() {
+    return [barra = barra_](int p) { QMetaObject::invokeMethod(barra, [barra, p] { barra->setValue(p); }, Qt::QueuedConnection); };
+}
+
+void JanelaRestauracao::habilitar(bool sim) {
+    arquivos_->setEnabled(sim);
+    escopo_->setEnabled(sim);
+    substituidos_->setEnabled(sim);
+    verificar_->setEnabled(sim);
+    outroArquivo_->setEnabled(sim);
+    restaurar_->setEnabled(sim && haEscolha());
+}
+
+// The whole installation, each school of `escolas`, the databases checked; the choice stays when
+// it is still offered.
+void JanelaRestauracao::preencherEscopo(const QStringList& escolas) {
+    const QString escolhida = escopo_->currentText();
+    const QSignalBlocker bloqueio(escopo_);
+    escopo_->clear();
+    escopo_->addItem(TodaInstalacao, int(Escopo::Tudo));
+    for (const QString& escola : escolas)
+        escopo_->addItem(escola, int(Escopo::Escola));
+    escopo_->addItem(BancosEscolhidos, int(Escopo::Bancos));
+    escopo_->setCurrentIndex(std::max(0, escopo_->findText(escolhida)));
+}
+
+void JanelaRestauracao::esquecerPlano() {
+    plano_ = {};
+    bancosMarcados_.clear();
+    substituidos_->clear();
+    restaurar_->setEnabled(false);
 }
 
 void JanelaRestauracao::mostrarPlano(const PlanoRestauracao& plano) {
     plano_ = plano;
-    const QString escolhida = escopo_->currentText();
-    {
-        const QSignalBlocker bloqueio(escopo_);
-        escopo_->clear();
-        escopo_->addItem(TodaInstalacao, int(Escopo::Tudo));
-        for (const QString& escola : plano.escolas)
-            escopo_->addItem(escola, int(Escopo::Escola));
-        escopo_->addItem(BancosEscolhidos, int(Escopo::Bancos));
-        escopo_->setCurrentIndex(std::max(0, escopo_->findText(escolhida)));
-    }
+    preencherEscopo(plano.escolas);
     listarSubstituidos();
-    ocupado(false);
+    livre();
 }
 
 // What the chosen scope would write: every file of the archive or of one school, or its databases
@@ -265,24 +321,22 @@ void JanelaRestauracao::listarSubstituidos() {
                                            : QStringLiteral("não existe")});
         linha->setData(0, Qt::UserRole, item.nome);
         if (bancos)
-            linha->setCheckState(0, Qt::Unchecked);
+            linha->setCheckState(0, bancosMarcados_.contains(item.nome) ? Qt::Checked : Qt::Unchecked);
         ++listados;
     }
     resumo_->setText(bancos ? QStringLiteral("Arquivo sem defeito: marque os bancos de dados a restaurar. ") + AvisoEstacoes
-                            : QStringLiteral("Arquivo sem defeito: %1 arquivos a restaurar. ").arg(listados) + AvisoEstacoes);
+                            : QStringLiteral("Arquivo sem defeito: ") +
+                                  texto::contagem(listados, QStringLiteral("arquivo a restaurar"), QStringLiteral("arquivos a restaurar")) +
+                                  QStringLiteral(". ") + AvisoEstacoes);
     restaurar_->setEnabled(haEscolha());
 }
 
 void JanelaRestauracao::mostrarResultado(const ResultadoRestauracao& r) {
-    barra_->setValue(r.feito ? 100 : 0);
-    resumo_->setText(r.feito ? QStringLiteral("Restauração concluída: %1 arquivos restaurados; %2 anteriores guardados em %3.")
-                                   .arg(r.restaurados.size())
-                                   .arg(r.copiasGuardadas)
-                                   .arg(r.pastaEmergencia)
-                             : QStringLiteral("Restauração não feita: %1. Os arquivos instalados ficaram como estavam.").arg(r.erro));
-    plano_ = {};
-    substituidos_->clear();
-    ocupado(false);
+    if (!r.feito)
+        barra_->setValue(0);
+    resumo_->setText(textoDoResultado(r));
+    esquecerPlano();
+    livre();
 }
 
 }  // namespace painel::backup

@@ -3,6 +3,7 @@
 #include "backup/restauracao.h"
 
 #include <QDialog>
+#include <QSet>
 #include <functional>
 #include <thread>
 
@@ -16,11 +17,11 @@ class QTreeWidgetItem;
 
 namespace painel::backup {
 
-// The window of painel-restaurar: the archives of the backup folder newest first (or one the user
-// picks elsewhere); "Verificar" reads
-// the chosen one back and shows what it would replace: all of it, one school's folder, or the
-// databases checked in the list; "Restaurar" asks first, then restores with a progress bar and a
-// summary. The work runs off the window's thread.
+// The window of painel-restaurar: the archives of the backup folder newest first with the schools
+// each holds (or one the user picks elsewhere); "Verificar" reads the chosen one back and shows
+// what it would replace: all of it, one school's folder, or the databases checked in the list;
+// "Restaurar" asks first, then restores with a progress bar and a summary. The work runs off the
+// window's thread, and the window does not close until it ends.
 class JanelaRestauracao : public QDialog {
     Q_OBJECT
 public:
@@ -38,6 +39,12 @@ public:
     QPushButton* botaoRestaurar() const { return restaurar_; }
     QProgressBar* barra() const { return barra_; }
     QLabel* resumo() const { return resumo_; }
+    // Seam for the fault tests: given to every restore the window starts, as
+    // PedidoRestauracao::aposSubstituir.
+    void aposSubstituir(std::function<void(const QString&)> chamada) { aposSubstituir_ = std::move(chamada); }
+
+    // Escape and the close box: refused while a verification or a restore runs.
+    void reject() override;
 
 private:
     enum class Escopo { Tudo, Escola, Bancos };
@@ -51,15 +58,22 @@ private:
     void verificar();
     bool confirmado(const PedidoRestauracao& pedido);
     void restaurarEscolhido();
-    void emSegundoPlano(std::function<void()> trabalho);
+    void emSegundoPlano(const QString& aguarde, std::function<void()> trabalho);
+    std::function<void(int)> progressoNaBarra();
+    void preencherEscopo(const QStringList& escolas);
+    void esquecerPlano();
     void mostrarPlano(const PlanoRestauracao& plano);
     void listarSubstituidos();
     void mostrarResultado(const ResultadoRestauracao& resultado);
-    void ocupado(bool sim);
+    void livre();
+    void habilitar(bool sim);
     bool haEscolha() const;
 
     QString unidade_;
     PlanoRestauracao plano_;  // of the whole archive; the scope only filters it
+    QSet<QString> bancosMarcados_;  // entry names; kept while the scope shows something else
+    QString aguarde_;  // while work runs: what the window says to a request to close it
+    std::function<void(const QString&)> aposSubstituir_;
     std::thread trabalho_;
     QTreeWidget* arquivos_;
     QComboBox* escopo_;

@@ -1,5 +1,6 @@
 #include "backup/motor_backup.h"
 #include "backup/restauracao_janela.h"
+#include "platform/erro.h"
 #include "unidade_teste.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 #include <sqlite3.h>
 
@@ -129,6 +131,8 @@ private slots:
         QCOMPARE(janela.arquivos()->currentItem()->text(0), QStringLiteral("ESTRAGADO.ZIP"));
         QCOMPARE(janela.arquivos()->topLevelItem(1)->text(0), QStringLiteral("NOVO.ZIP"));
         QCOMPARE(janela.arquivos()->topLevelItem(2)->text(0), QStringLiteral("VELHO.ZIP"));
+        QCOMPARE(janela.arquivos()->topLevelItem(2)->text(3), QStringLiteral("ESCOLA1"));  // the schools it holds
+        QCOMPARE(janela.arquivos()->topLevelItem(0)->text(3), QString());  // not an archive: verifying says so
         QVERIFY(!janela.botaoRestaurar()->isEnabled());
 
         janela.botaoVerificar()->click();
@@ -136,8 +140,12 @@ private slots:
         QVERIFY(!janela.botaoRestaurar()->isEnabled());
 
         janela.arquivos()->setCurrentItem(janela.arquivos()->topLevelItem(2));
+        QCOMPARE(janela.resumo()->text(), QStringLiteral("As outras estações devem sair do sistema antes da restauração."));
         janela.botaoVerificar()->click();
         QTRY_VERIFY(janela.botaoRestaurar()->isEnabled());
+        QCOMPARE(janela.barra()->value(), 100);  // the reading back moved the bar
+        QVERIFY2(janela.resumo()->text().startsWith(QStringLiteral("Arquivo sem defeito: 3 arquivos a restaurar.")),
+                 qPrintable(janela.resumo()->text()));
         QCOMPARE(janela.substituidos()->topLevelItemCount(), 3);
         const auto naoExiste = janela.substituidos()->findItems(QStringLiteral("ELOVIA3\\ESCOLA1\\E3BASICO\\INICIO.DAD"), Qt::MatchExactly);
         QCOMPARE(naoExiste.size(), 1);
@@ -146,8 +154,11 @@ private slots:
         QCOMPARE(valor(banco()), QStringLiteral("mudado"));
 
         const Resposta sim(QMessageBox::Yes);
+        QSignalSpy barra(janela.barra(), &QProgressBar::valueChanged);
         janela.botaoRestaurar()->click();
-        QTRY_VERIFY(janela.resumo()->text().startsWith(QStringLiteral("Restauração concluída")));
+        QTRY_VERIFY(janela.resumo()->text().startsWith(QStringLiteral("Restauração concluída: 3 arquivos restaurados; 2 anteriores")));
+        QVERIFY2(std::any_of(barra.cbegin(), barra.cend(), [](const QList<QVariant>& v) { return v[0].toInt() > 0 && v[0].toInt() < 100; }),
+                 "the bar went from 0 to its end with nothing between");
         QVERIFY2(sim.texto.contains(QStringLiteral("Restaurar 3 arquivos deste backup? 2 arquivos instalados serão substituídos")),
                  qPrintable(sim.texto));
         QVERIFY(sim.texto.contains(QStringLiteral("As outras estações devem sair do sistema")));
@@ -188,14 +199,82 @@ private slots:
         QCOMPARE(linha.size(), 1);
         linha[0]->setCheckState(0, Qt::Checked);
         QVERIFY(janela->botaoRestaurar()->isEnabled());
+        // Another scope and back: the check stays.
+        janela->escopo()->setCurrentIndex(janela->escopo()->findText(QStringLiteral("Toda a instalação")));
+        janela->escopo()->setCurrentIndex(janela->escopo()->findText(QStringLiteral("Bancos escolhidos")));
+        QCOMPARE(lista->findItems(QStringLiteral("ELOVIA3\\ESCOLA1\\ARQUIVO.MDB"), Qt::MatchExactly).value(0)->checkState(0), Qt::Checked);
+        QCOMPARE(lista->findItems(QStringLiteral("ELOVIA3\\ESCOLA1\\E3BASICO\\MSDOS7.MDB"), Qt::MatchExactly).value(0)->checkState(0),
+                 Qt::Unchecked);
+        QVERIFY(janela->botaoRestaurar()->isEnabled());
 
         const Resposta sim(QMessageBox::Yes);
         janela->botaoRestaurar()->click();
-        QTRY_VERIFY(janela->resumo()->text().startsWith(QStringLiteral("Restauração concluída: 1 arquivos restaurados")));
-        QVERIFY2(sim.texto.startsWith(QStringLiteral("Restaurar 1 arquivos deste backup? 1 arquivos instalados")), qPrintable(sim.texto));
+        QTRY_VERIFY2(janela->resumo()->text().startsWith(QStringLiteral("Restauração concluída: 1 arquivo restaurado; 1 anterior guardado em")),
+                     qPrintable(janela->resumo()->text()));
+        QVERIFY2(sim.texto.startsWith(QStringLiteral("Restaurar 1 arquivo deste backup? 1 arquivo instalado será substituído;")),
+                 qPrintable(sim.texto));
         QCOMPARE(valor(banco()), QStringLiteral("velho"));
         QCOMPARE(valor(operacoes()), QStringLiteral("mudado"));
         QCOMPARE(unidade_.bytesDe(QStringLiteral("ELOVIA3/ESCOLA1/E3BASICO/INICIO.DAD")), QByteArray("<ausente>"));
+    }
+
+    // Another archive chosen: nothing of the verified one stays, neither its verdict nor its schools.
+    void outroArquivoApagaOAnterior() {
+        const auto janela = verificada(QStringLiteral("ESCOLA1"));
+        QVERIFY(janela->resumo()->text().startsWith(QStringLiteral("Arquivo sem defeito")));
+        janela->arquivos()->setCurrentItem(janela->arquivos()->findItems(QStringLiteral("NOVO.ZIP"), Qt::MatchExactly).value(0));
+        QCOMPARE(janela->resumo()->text(), QStringLiteral("As outras estações devem sair do sistema antes da restauração."));
+        QCOMPARE(janela->escopo()->count(), 2);
+        QCOMPARE(janela->escopo()->currentText(), QStringLiteral("Toda a instalação"));
+        QCOMPARE(janela->substituidos()->topLevelItemCount(), 0);
+        QVERIFY(!janela->botaoRestaurar()->isEnabled());
+    }
+
+    // While it reads an archive back or restores, the window stays open whatever closes it (Escape,
+    // the close box) and says why; once the work is over it closes.
+    void naoFechaDuranteOTrabalho() {
+        JanelaRestauracao janela(QStringLiteral("C:\\BACKUP"), QStringLiteral("C:"));
+        janela.show();
+        janela.arquivos()->setCurrentItem(janela.arquivos()->findItems(QStringLiteral("VELHO.ZIP"), Qt::MatchExactly).value(0));
+        janela.botaoVerificar()->click();
+        QTest::keyClick(&janela, Qt::Key_Escape);
+        QVERIFY(janela.isVisible());
+        QCOMPARE(janela.resumo()->text(), QStringLiteral("Aguarde o fim da verificação."));
+        QTRY_VERIFY(janela.botaoRestaurar()->isEnabled());
+
+        const Resposta sim(QMessageBox::Yes);
+        janela.botaoRestaurar()->click();
+        QVERIFY(!janela.close());
+        QVERIFY(janela.isVisible());
+        QCOMPARE(janela.resumo()->text(), QStringLiteral("Aguarde o fim da restauração."));
+        QTRY_VERIFY(janela.resumo()->text().startsWith(QStringLiteral("Restauração concluída")));
+        QTest::keyClick(&janela, Qt::Key_Escape);
+        QVERIFY(!janela.isVisible());
+    }
+
+    // A restore that fails after replacing a database: when the replaced version goes back, the
+    // summary says nothing changed; when it cannot (its kept copy is gone), it says so and where
+    // the kept copies are, not that the installation is as it was.
+    void falhaNoMeioDizOQueFicou() {
+        for (const bool copiasPerdidas : {false, true}) {
+            executarSql(banco(), "UPDATE t SET x = 'mudado'");
+            executarSql(operacoes(), "UPDATE t SET x = 'mudado'");
+            auto janela = verificada(QStringLiteral("Toda a instalação"));
+            janela->aposSubstituir([this, copiasPerdidas](const QString&) {
+                if (copiasPerdidas)
+                    QDir(unidade_.caminho(QStringLiteral("ELOVIA/EMERGENCIA"))).removeRecursively();
+                throw Erro(erros::ErroAcessoCaminho, QStringLiteral("falha provocada"));
+            });
+            const Resposta sim(QMessageBox::Yes);
+            janela->botaoRestaurar()->click();
+            QTRY_VERIFY(janela->resumo()->text().startsWith(QStringLiteral("Restauração não feita")));
+            const QString resumo = janela->resumo()->text();
+            QVERIFY2(resumo.contains(QStringLiteral("falha provocada")), qPrintable(resumo));
+            QCOMPARE(resumo.contains(QStringLiteral("ficaram como estavam")), !copiasPerdidas);
+            QCOMPARE(resumo.contains(QStringLiteral("nem todos os arquivos já substituídos puderam ser repostos")), copiasPerdidas);
+            QCOMPARE(resumo.contains(QStringLiteral("C:\\ELOVIA\\EMERGENCIA\\RESTAURACAO-")), copiasPerdidas);
+            QCOMPARE(janela->barra()->value(), 0);
+        }
     }
 
     // An archive picked outside the backup folder comes first in the list, chosen, once however
