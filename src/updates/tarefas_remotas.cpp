@@ -9,6 +9,7 @@
 #include "platform/texto.h"
 #include "startup/estado.h"
 #include "startup/passos.h"
+#include "startup/trava_elovia3.h"
 #include "updates/assinatura.h"
 #include "updates/baixador.h"
 
@@ -20,7 +21,6 @@
 #include <QTemporaryFile>
 #include <QUrl>
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -35,7 +35,6 @@ const QString ChaveArquivo = QStringLiteral("ARQUIVO");
 // A signature is 64 bytes; an answer much longer than that is no signature.
 constexpr qint64 LimiteAssinatura = 1024;
 constexpr qint64 Megabyte = 1024 * 1024;
-const QString NomeTrava = QStringLiteral(".painel-tarefas.lock");
 const QString PrefixoDownload = QStringLiteral(".painel-baixando-");
 
 QString secaoTarefa(int numero) {
@@ -70,8 +69,8 @@ void TarefasRemotas::CHECAR_TAREFAS() {
     // over each other. The second one leaves its list for the next start; the count is read only
     // once ELOVIA3 is this one's.
     const QString pastaHost = caminhos::paraHost(estado_.CaminhoBase + QStringLiteral("ELOVIA3"));
-    QLockFile trava(pastaHost + u'/' + NomeTrava);
-    trava.setStaleLockTime(std::chrono::hours(1));
+    QLockFile trava(pastaHost + u'/' + NomeTravaElovia3);
+    trava.setStaleLockTime(ValidadeTravaElovia3);
     const bool travada = trava.tryLock(0);
     if (!travada && trava.error() == QLockFile::LockFailedError) {
         registrar(QStringLiteral("tarefas remotas: outra estação está atualizando ELOVIA3; a lista de %1 fica para depois")
