@@ -398,9 +398,12 @@ case "$cenario" in
           sleep 0.1
         done
         [ "$(sqlite3 "$banco" .dump | md5sum)" = "$antes" ] || falha "the window did not restore the database ($vez)"
-        janela "Restaurar um Backup" >/dev/null
-        teclar Escape
-        for _ in $(seq 50); do kill -0 "$janela_pid" 2>/dev/null || break; sleep 0.1; done
+        # The window refuses to close until the restore's other files are in: Escape until it does.
+        for _ in $(seq $((${PAINEL_E2E_ESPERA:-15} * 2))); do
+          kill -0 "$janela_pid" 2>/dev/null || break
+          janela "Restaurar um Backup" >/dev/null && teclar Escape
+          sleep 0.3
+        done
         kill -0 "$janela_pid" 2>/dev/null && falha "the restore window did not close with Escape ($vez)"
       done
     fi
