@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace painel::backup {
@@ -79,6 +80,11 @@ void ArquivoProvisorio::cortar(std::uint64_t posicao) {
     if (::ftruncate(descritor_, static_cast<off_t>(posicao)) != 0)
         lancarFalhaSistema(errno, alvo_);
     tamanho_ = posicao;
+}
+
+void ArquivoProvisorio::definirModo(unsigned modo) {
+    if (::fchmod(descritor_, mode_t(modo)) != 0)
+        lancarFalhaSistema(errno, alvo_);
 }
 
 int ArquivoProvisorio::abrirLeitura() const {

@@ -27,6 +27,8 @@ public:
     // Drops everything from `posicao` on.
     void cortar(std::uint64_t posicao);
     std::uint64_t tamanho() const { return tamanho_; }
+    // The permission bits the file gets (it is created rw-r--r--, less the umask).
+    void definirModo(unsigned modo);
     // A new, independent read-only descriptor of the content (the caller closes it).
     int abrirLeitura() const;
     void confirmar();

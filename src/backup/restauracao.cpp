@@ -8,10 +8,12 @@
 #include "platform/erro.h"
 #include "platform/texto.h"
 #include "startup/estado.h"
+#include "startup/trava_elovia3.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSet>
 #include <QThread>
 #include <cerrno>
@@ -70,39 +72,68 @@ bool ehLink(zip_t* zip, zip_uint64_t indice) {
     return sistema == ZIP_OPSYS_UNIX && ((atributos >> 16) & S_IFMT) == S_IFLNK;
 }
 
+// The permission bits an entry's external attributes hold; `seNaoHa` when they hold none (an
+// archive made elsewhere than on Unix, or a mode without any bit).
+unsigned modoNoArquivo(zip_t* zip, zip_uint64_t indice, unsigned seNaoHa) {
+    zip_uint8_t sistema = 0;
+    zip_uint32_t atributos = 0;
+    if (zip_file_get_external_attributes(zip, indice, 0, &sistema, &atributos) != 0 || sistema != ZIP_OPSYS_UNIX)
+        return seNaoHa;
+    const unsigned modo = atributos >> 16;
+    const bool arquivoComum = (modo & S_IFMT) == 0 || (modo & S_IFMT) == S_IFREG;
+    return arquivoComum && (modo & 0777) != 0 ? modo & 0777 : seNaoHa;
+}
+
+// The permission bits of what is installed at `host` now; `seNaoHa` when nothing is.
+unsigned modoInstalado(const QString& host, unsigned seNaoHa) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(host).constData(), &st) == 0 ? unsigned(st.st_mode & 0777) : seNaoHa;
+}
+
 bool ehBanco(const QString& host) {
     QFile f(host);
     return f.open(QIODevice::ReadOnly) && f.read(sizeof CabecalhoSqlite) == QByteArray(CabecalhoSqlite, sizeof CabecalhoSqlite);
+}
+
+QString textoDe(const std::exception& e) {
+    if (const auto* erro = dynamic_cast<const Erro*>(&e))
+        return QString::number(erro->numero()) + QStringLiteral(" - ") + erro->descricao();
+    return QString::fromLocal8Bit(e.what());
 }
 
 // A connection that closes itself.
 class Banco {
 public:
     Banco(const QString& host, int modo) {
-        if (sqlite3_open_v2(QFile::encodeName(host).constData(), &db_, modo | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-            falhar(host);
+        if (sqlite3_open_v2(QFile::encodeName(host).constData(), &db_, modo | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            const QString motivo = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "sem memória");
+            sqlite3_close(db_);
+            throw Erro(erros::BancoNaoAbre, motivo + QStringLiteral(": ") + caminhos::paraLogico(host));
+        }
     }
     ~Banco() { sqlite3_close(db_); }
     Banco(const Banco&) = delete;
     Banco& operator=(const Banco&) = delete;
     sqlite3* get() const { return db_; }
-    [[noreturn]] void falhar(const QString& onde) const {
-        throw Erro(erros::BancoNaoAbre, QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "sem memória") + QStringLiteral(": ") + onde);
-    }
 
 private:
     sqlite3* db_ = nullptr;
 };
 
-// One committed state of `de` written into `destino` through SQLite, in one transaction of the
-// destination. A lock held by another connection is waited for until `esperaMs` has passed.
-void copiarBanco(sqlite3* de, const QString& destino, bool criar, int esperaMs) {
-    Banco para(destino, SQLITE_OPEN_READWRITE | (criar ? SQLITE_OPEN_CREATE : 0));
-    sqlite3_busy_timeout(para.get(), 100);
+// What SQLite says of a file whose header is a database's but whose content it cannot read.
+bool danificado(int codigo) {
+    return (codigo & 0xff) == SQLITE_NOTADB || (codigo & 0xff) == SQLITE_CORRUPT;
+}
+
+// One committed state of `de` written into `para` through SQLite, in one transaction of `para`. A
+// lock held by another connection is waited for until `esperaMs` has passed. Returns SQLITE_DONE
+// or the error the copy stopped at.
+int copiarBanco(sqlite3* de, sqlite3* para, int esperaMs) {
+    sqlite3_busy_timeout(para, 100);
     sqlite3_busy_timeout(de, 100);
-    sqlite3_backup* copia = sqlite3_backup_init(para.get(), "main", de, "main");
+    sqlite3_backup* copia = sqlite3_backup_init(para, "main", de, "main");
     if (!copia)
-        para.falhar(destino);
+        return sqlite3_extended_errcode(para);
     QDeadlineTimer prazo(esperaMs);
     int r = SQLITE_OK;
     do {
@@ -113,17 +144,14 @@ void copiarBanco(sqlite3* de, const QString& destino, bool criar, int esperaMs) 
             break;
     } while (true);
     sqlite3_backup_finish(copia);
-    if (r == SQLITE_BUSY || r == SQLITE_LOCKED)
-        throw Erro(erros::BancoBloqueado, QStringLiteral("Banco de dados em uso em outra estação: ") + caminhos::paraLogico(destino));
-    if (r != SQLITE_DONE)
-        para.falhar(destino);
-    if (criar)
-        sqlite3_exec(para.get(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    return r;
 }
 
-void copiarBanco(const QString& origem, const QString& destino, bool criar, int esperaMs) {
-    const Banco de(origem, SQLITE_OPEN_READONLY);
-    copiarBanco(de.get(), destino, criar, esperaMs);
+// The failure of a copy, named by the database `nome` it concerns.
+[[noreturn]] void falharCopia(int codigo, const QString& nome) {
+    if ((codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED)
+        throw Erro(erros::BancoBloqueado, QStringLiteral("Banco de dados em uso em outra estação: ") + nome);
+    throw Erro(erros::BancoNaoAbre, QString::fromUtf8(sqlite3_errstr(codigo)) + QStringLiteral(": ") + nome);
 }
 
 // A database extracted from the archive into a file without a name, so that a restore killed
@@ -133,9 +161,10 @@ void copiarBanco(const QString& origem, const QString& destino, bool criar, int 
 class BancoExtraido {
 public:
     explicit BancoExtraido(const ArquivoProvisorio& arquivo) : tamanho_(arquivo.tamanho()) {
+        if (tamanho_ < sizeof CabecalhoSqlite)
+            return;  // too short to be a database
         const Descritor leitura(arquivo.abrirLeitura());
-        if (tamanho_ >= sizeof CabecalhoSqlite)
-            mapa_ = ::mmap(nullptr, tamanho_, PROT_READ, MAP_SHARED, leitura.get(), 0);
+        mapa_ = ::mmap(nullptr, tamanho_, PROT_READ, MAP_SHARED, leitura.get(), 0);
         if (mapa_ == MAP_FAILED)
             lancarFalhaSistema(errno, QStringLiteral("banco extraído"));
     }
@@ -166,10 +195,11 @@ private:
 };
 
 // Plain file: written beside the target and renamed over it.
-void substituirArquivo(const QString& alvo, const std::function<void(ArquivoProvisorio&)>& escrever) {
+void substituirArquivo(const QString& alvo, unsigned modo, const std::function<void(ArquivoProvisorio&)>& escrever) {
     QDir().mkpath(QFileInfo(alvo).absolutePath());
     ArquivoProvisorio novo(alvo);
     escrever(novo);
+    novo.definirModo(modo);
     novo.confirmar();
 }
 
@@ -194,13 +224,16 @@ void extrair(zip_t* zip, const ItemRestauracao& item, const std::function<void(c
     }
 }
 
+// A folder of its own for each restore: two restores started in the same second never share one.
 QString pastaEmergenciaNova(const QDateTime& agora) {
     const QString base = QStringLiteral("C:\\ELOVIA\\EMERGENCIA\\RESTAURACAO-") + agora.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QDir().mkpath(caminhos::paraHost(caminhos::pastaDe(base)));
     QString logico = base;
-    for (int n = 2; QFileInfo::exists(caminhos::paraHost(logico)); ++n)
+    for (int n = 2; ::mkdir(QFile::encodeName(caminhos::paraHost(logico)).constData(), 0777) != 0; ++n) {
+        if (errno != EEXIST)
+            throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Não foi possível criar a pasta: ") + logico);
         logico = base + u'-' + QString::number(n);
-    if (!QDir().mkpath(caminhos::paraHost(logico)))
-        throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Não foi possível criar a pasta: ") + logico);
+    }
     return logico;
 }
 
@@ -208,18 +241,37 @@ QString pastaEmergenciaNova(const QDateTime& agora) {
 struct Substituido {
     QString host;
     QString copia;  // host path in the emergency folder; empty when nothing was installed
-    bool banco;
+    bool banco;     // put back through SQLite; otherwise by bytes
 };
 
-void desfazer(const std::vector<Substituido>& feitos) {
-    for (auto it = feitos.rbegin(); it != feitos.rend(); ++it) {
-        if (it->copia.isEmpty())
-            QFile::remove(it->host);
-        else if (it->banco)
-            copiarBanco(it->copia, it->host, false, 60000);
-        else
-            substituirArquivo(it->host, [&](ArquivoProvisorio& a) { copiarConteudo(it->copia, a); });
+void desfazerUm(const Substituido& feito) {
+    if (feito.copia.isEmpty()) {
+        if (!QFile::remove(feito.host) && QFileInfo::exists(feito.host))
+            throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Não foi possível apagar: ") + caminhos::paraLogico(feito.host));
+    } else if (feito.banco) {
+        const Banco de(feito.copia, SQLITE_OPEN_READONLY);
+        const Banco para(feito.host, SQLITE_OPEN_READWRITE);
+        if (const int r = copiarBanco(de.get(), para.get(), 60000); r != SQLITE_DONE)
+            falharCopia(r, caminhos::paraLogico(feito.host));
+    } else {
+        substituirArquivo(feito.host, modoInstalado(feito.copia, 0644),
+                          [&](ArquivoProvisorio& a) { copiarConteudo(feito.copia, a); });
     }
+}
+
+// Puts back every replaced file, in the reverse order; one that cannot be put back does not stop
+// the others. Raises Erro naming every failure.
+void desfazer(const std::vector<Substituido>& feitos) {
+    QStringList falhas;
+    for (auto it = feitos.rbegin(); it != feitos.rend(); ++it) {
+        try {
+            desfazerUm(*it);
+        } catch (const std::exception& e) {
+            falhas << textoDe(e);
+        }
+    }
+    if (!falhas.isEmpty())
+        throw Erro(erros::ErroAcessoCaminho, falhas.join(QStringLiteral("; ")));
 }
 
 class Restauracao {
@@ -228,14 +280,12 @@ public:
         : pedido_(pedido), plano_(plano), resultado_(resultado), zip_(abrirZip(plano.arquivoHost)) {}
 
     void executar() {
+        conferirArquivo();
         resultado_.pastaEmergencia = pastaEmergenciaNova(pedido_.agora);
         emergencia_ = caminhos::paraHost(resultado_.pastaEmergencia);
-        // Every replaced version is kept before the first one is overwritten.
         std::vector<const ItemRestauracao*> bancos, outros;
         for (const ItemRestauracao& item : plano_.itens)
-            (item.instalado && ehBanco(item.host) ? bancos : outros).push_back(&item);
-        for (const ItemRestauracao& item : plano_.itens)
-            guardar(item);
+            (ehBanco(item.host) ? bancos : outros).push_back(&item);
         int feitos = 0;
         const auto avancar = [&](const ItemRestauracao& item) {
             resultado_.restaurados << item.nome;
@@ -244,10 +294,16 @@ public:
             if (pedido_.progresso)
                 pedido_.progresso(int(++feitos * 100 / plano_.itens.size()));
         };
+        // A database is kept right before it is overwritten, so that what another workstation
+        // commits meanwhile is in one place or the other.
         for (const ItemRestauracao* item : bancos) {
             restaurarBanco(*item);
             avancar(*item);
         }
+        // A plain file is replaced by a rename, which leaves the content kept under its second name
+        // untouched: all are kept before the first is replaced.
+        for (const ItemRestauracao* item : outros)
+            guardarArquivo(*item);
         restaurarArquivos(outros, avancar);
     }
 
@@ -256,32 +312,77 @@ public:
 private:
     QString copiaDe(const ItemRestauracao& item) const { return emergencia_ + u'/' + item.nome; }
 
-    void guardar(const ItemRestauracao& item) {
-        if (!item.instalado)
+    // The archive is opened again by its name: it must be the one the plan verified, or entry i
+    // would be written to the plan's entry i's place.
+    void conferirArquivo() const {
+        for (const ItemRestauracao& item : plano_.itens) {
+            zip_stat_t st;
+            if (zip_stat_index(zip_.get(), item.indice, 0, &st) != 0 || QString::fromUtf8(st.name) != item.nome ||
+                st.size != item.tamanho || st.crc != item.crc)
+                throw Erro(erros::ErroAcessoCaminho,
+                           QStringLiteral("O arquivo compactado mudou desde a verificação; verifique-o de novo: ") + pedido_.arquivo);
+        }
+    }
+
+    // A plain file keeps a second name in the emergency folder, which a rename over the first
+    // leaves untouched.
+    void guardarArquivo(const ItemRestauracao& item) {
+        if (!QFileInfo(item.host).isFile())
             return;
         const QString copia = copiaDe(item);
         QDir().mkpath(QFileInfo(copia).absolutePath());
-        // A plain file is replaced by a rename, which leaves its old content untouched under any
-        // other name it has: a second name in the emergency folder keeps it without copying.
-        if (ehBanco(item.host))
-            copiarBanco(item.host, copia, true, pedido_.esperaBloqueioMs);
-        else if (::link(QFile::encodeName(item.host).constData(), QFile::encodeName(copia).constData()) != 0 &&
-                 !QFile::copy(item.host, copia))
+        if (::link(QFile::encodeName(item.host).constData(), QFile::encodeName(copia).constData()) != 0 &&
+            !QFile::copy(item.host, copia))
             throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Não foi possível guardar: ") + caminhos::paraLogico(item.host));
+        guardados_.insert(item.host);
         ++resultado_.copiasGuardadas;
     }
 
+    Substituido substituidoPor(const ItemRestauracao& item, bool banco) const {
+        return {item.host, guardados_.contains(item.host) ? copiaDe(item) : QString(), banco};
+    }
+
     void restaurarBanco(const ItemRestauracao& item) {
-        // extracted beside the database, never put in place
+        // extracted beside the database, put in place only when it is no database or the
+        // installed one is damaged
         ArquivoProvisorio arquivo(item.host);
         extrair(zip_.get(), item, [&](const char* dados, std::size_t n) { arquivo.gravar(dados, n); });
         BancoExtraido extraido(arquivo);
-        if (!extraido.ehBanco()) {
-            // what the archive holds under a database's name is not one: it replaces the file
-            return restaurarArquivo(item);
+        if (!extraido.ehBanco())
+            return colocarNoLugar(item, arquivo);
+        sqlite3* doArquivo = extraido.abrir(item.nome);
+        const QString nome = caminhos::paraLogico(item.host);
+        const Banco instalado(item.host, SQLITE_OPEN_READWRITE);
+        const QString copia = copiaDe(item);
+        QDir().mkpath(QFileInfo(copia).absolutePath());
+        int r = SQLITE_OK;
+        {
+            const Banco guardado(copia, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            r = copiarBanco(instalado.get(), guardado.get(), pedido_.esperaBloqueioMs);
+            if (r == SQLITE_DONE)
+                sqlite3_exec(guardado.get(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
         }
-        copiarBanco(extraido.abrir(item.nome), item.host, false, pedido_.esperaBloqueioMs);
-        feitos_.push_back({item.host, copiaDe(item), true});
+        if (danificado(r)) {
+            // No workstation can use it anyway: it is kept as it is and replaced whole.
+            QFile::remove(copia);
+            return colocarNoLugar(item, arquivo);
+        }
+        if (r != SQLITE_DONE)
+            falharCopia(r, nome);
+        guardados_.insert(item.host);
+        ++resultado_.copiasGuardadas;
+        r = copiarBanco(doArquivo, instalado.get(), pedido_.esperaBloqueioMs);
+        if (r != SQLITE_DONE)
+            falharCopia(r, danificado(r) ? item.nome + QStringLiteral(" (no arquivo compactado)") : nome);
+        feitos_.push_back(substituidoPor(item, true));
+    }
+
+    // What was extracted for `item` renamed over the installed file, which is kept first.
+    void colocarNoLugar(const ItemRestauracao& item, ArquivoProvisorio& arquivo) {
+        guardarArquivo(item);
+        arquivo.definirModo(modoInstalado(item.host, item.modo));
+        arquivo.confirmar();
+        feitos_.push_back(substituidoPor(item, false));
     }
 
     // Plain files go in by batches: a batch is written under no names, flushed to disk in one step,
@@ -300,12 +401,13 @@ private:
                 pastas.insert(pasta);
                 ArquivoProvisorio& novo = *novos.emplace_back(std::make_unique<ArquivoProvisorio>(itens[i]->host));
                 extrair(zip_.get(), *itens[i], [&](const char* dados, std::size_t n) { novo.gravar(dados, n); });
+                novo.definirModo(modoInstalado(itens[i]->host, itens[i]->modo));
             }
             for (const QString& pasta : pastas)
                 sincronizarSistema(pasta);
             for (std::size_t i = inicio; i < fim; ++i) {
                 novos[i - inicio]->confirmarSemSincronizar();
-                feitos_.push_back({itens[i]->host, itens[i]->instalado ? copiaDe(*itens[i]) : QString(), false});
+                feitos_.push_back(substituidoPor(*itens[i], false));
                 avancar(*itens[i]);
             }
             for (const QString& pasta : pastas)
@@ -313,20 +415,29 @@ private:
         }
     }
 
-    void restaurarArquivo(const ItemRestauracao& item) {
-        substituirArquivo(item.host, [&](ArquivoProvisorio& novo) {
-            extrair(zip_.get(), item, [&](const char* dados, std::size_t n) { novo.gravar(dados, n); });
-        });
-        feitos_.push_back({item.host, item.instalado ? copiaDe(item) : QString(), false});
-    }
-
     const PedidoRestauracao& pedido_;
     const PlanoRestauracao& plano_;
     ResultadoRestauracao& resultado_;
     Zip zip_;
     QString emergencia_;
+    QSet<QString> guardados_;  // host paths whose installed version is in the emergency folder
     std::vector<Substituido> feitos_;
 };
+
+// ELOVIA3's lock, which remote updates take too: a restore cannot undo an update installed while
+// it runs, nor share the installation with another restore.
+std::unique_ptr<QLockFile> travarElovia3(const QString& unidade) {
+    const QString logico = unidade + QStringLiteral("\\ELOVIA3");
+    const QString pasta = caminhos::paraHost(logico);
+    QDir().mkpath(pasta);
+    auto trava = std::make_unique<QLockFile>(pasta + u'/' + NomeTravaElovia3);
+    trava->setStaleLockTime(ValidadeTravaElovia3);
+    if (!trava->tryLock(0) && trava->error() == QLockFile::LockFailedError)
+        throw Erro(erros::PermissaoNegada,
+                   QStringLiteral("Outra restauração ou atualização está em andamento em %1; tente de novo quando ela terminar")
+                       .arg(logico));
+    return trava;
+}
 
 void registrar(const PedidoRestauracao& pedido, const ResultadoRestauracao& r) {
     const QString linha =
@@ -358,6 +469,7 @@ PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
     conferirArquivoZip(plano.arquivoHost, pedido.progresso ? pedido.progresso : [](int) {});
     const Zip zip = abrirZip(plano.arquivoHost);
     QSet<QString> escolas;
+    bool daSuite = false;
     for (zip_int64_t i = 0; i < zip_get_num_entries(zip.get(), 0); ++i) {
         zip_stat_t st;
         if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &st) != 0)
@@ -366,6 +478,7 @@ PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
         if (!nomeSeguro(nome) || ehLink(zip.get(), zip_uint64_t(i)))
             throw Erro(erros::NomeArquivoIncorreto, QStringLiteral("Arquivo compactado recusado, entrada fora da instalação: ") + nome);
         const QStringList partes = nome.split(u'/');
+        daSuite = daSuite || (partes.size() > 1 && partes[0].compare(QLatin1String("ELOVIA3"), Qt::CaseInsensitive) == 0);
         if (partes.size() > 2 && partes[0].compare(QLatin1String("ELOVIA3"), Qt::CaseInsensitive) == 0 &&
             partes[2].compare(QLatin1String("E3BASICO"), Qt::CaseInsensitive) == 0)
             escolas.insert(partes[1]);
@@ -376,6 +489,8 @@ PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
         item.host = caminhos::paraHost(pedido.unidade + u'\\' + QString(nome).replace(u'/', u'\\'));
         item.indice = zip_uint64_t(i);
         item.tamanho = st.size;
+        item.crc = st.crc;
+        item.modo = modoNoArquivo(zip.get(), zip_uint64_t(i), item.modo);
         item.data = QDateTime::fromSecsSinceEpoch(st.mtime);
         const QFileInfo instalado(item.host);
         item.instalado = instalado.isFile();
@@ -383,6 +498,13 @@ PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
         item.dataInstalada = instalado.lastModified();
         plano.itens.push_back(item);
     }
+    if (!daSuite)
+        throw Erro(erros::NomeArquivoIncorreto,
+                   QStringLiteral("Arquivo compactado recusado, não é um backup da instalação (nada em ELOVIA3): ") + pedido.arquivo);
+    for (const QString& banco : pedido.bancos)
+        if (std::none_of(plano.itens.begin(), plano.itens.end(),
+                         [&](const ItemRestauracao& item) { return item.nome.compare(banco, Qt::CaseInsensitive) == 0; }))
+            throw Erro(erros::ArquivoNaoEncontrado, QStringLiteral("Banco de dados não está no backup: ") + banco);
     plano.escolas = escolas.values();
     plano.escolas.sort(Qt::CaseInsensitive);
     if (plano.itens.empty())
@@ -394,15 +516,17 @@ ResultadoRestauracao restaurar(const PedidoRestauracao& pedido, const PlanoResta
     ResultadoRestauracao resultado;
     PlanoRestauracao escolhido = plano;
     std::erase_if(escolhido.itens, [&](const ItemRestauracao& item) { return !pedido.inclui(item.nome); });
+    std::unique_ptr<QLockFile> trava;
     std::unique_ptr<Restauracao> restauracao;
     try {
         if (escolhido.itens.empty())
             throw Erro(erros::ArquivoNaoEncontrado, QStringLiteral("Nada escolhido para restaurar de ") + pedido.arquivo);
+        trava = travarElovia3(pedido.unidade);
         restauracao = std::make_unique<Restauracao>(pedido, escolhido, resultado);
         restauracao->executar();
         resultado.feito = true;
-    } catch (const Erro& e) {
-        resultado.erro = QString::number(e.numero()) + QStringLiteral(" - ") + e.descricao();
+    } catch (const std::exception& e) {
+        resultado.erro = textoDe(e);
         resultado.restaurados.clear();
         if (restauracao) {
             try {

@@ -32,6 +32,8 @@ struct ItemRestauracao {
     QString host;
     std::uint64_t indice = 0;
     std::uint64_t tamanho = 0;
+    std::uint32_t crc = 0;
+    unsigned modo = 0644;  // the archive's permission bits, for a file that is not installed
     QDateTime data;
     bool instalado = false;
     std::uint64_t tamanhoInstalado = 0;
@@ -53,18 +55,22 @@ struct ResultadoRestauracao {
 };
 
 // Reads the whole archive back against its CRCs, refuses it when any entry's name is not a plain
-// path below the drive's root ("..", a drive, a rooted path, a link), and lists what the request
-// would write. Touches nothing. Raises Erro.
+// path below the drive's root ("..", a drive, a rooted path, a link) or when no entry is below
+// ELOVIA3 (it is no backup of the suite), and lists what the request would write; a database the
+// request names that the archive does not hold is an error. Touches nothing. Raises Erro.
 PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido);
 
 // Writes back the plan's files that the request includes (a plan of the whole archive serves any
-// choice of school or databases). What is installed is first kept under
-// C:\ELOVIA\EMERGENCIA\RESTAURACAO-<date-time>; databases are written into the installed file
-// through SQLite's online backup, so that a workstation that has one open sees the old or the
-// restored content and nothing between; other files go in under a temporary name and are renamed
-// into place. Databases go first, so a database that stays locked stops the restore before any
-// other file is replaced; any failure puts back what was already replaced. One line of the
-// outcome goes into the error log. Never raises.
+// choice of school or databases), once the archive is found to hold still what the plan verified
+// and while no other restore or remote update holds ELOVIA3's lock. What is installed is first
+// kept under C:\ELOVIA\EMERGENCIA\RESTAURACAO-<date-time>; databases are written into the
+// installed file through SQLite's online backup, each right after it is kept, so that a
+// workstation that has one open sees the old or the restored content and nothing between; a
+// database SQLite cannot read is kept byte for byte and replaced whole. Other files go in under a
+// temporary name, with the mode of the file they replace, and are renamed into place. Databases
+// go first, so a database that stays locked stops the restore before any other file is replaced;
+// any failure puts back what was already replaced. One line of the outcome goes into the error
+// log. Never raises.
 ResultadoRestauracao restaurar(const PedidoRestauracao& pedido, const PlanoRestauracao& plano);
 
 }  // namespace painel::backup

@@ -4,17 +4,20 @@
 #include "instalacao_demo.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
+#include "startup/trava_elovia3.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <cstdio>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace painel;
 using namespace painel::backup;
@@ -80,23 +83,34 @@ QMap<QString, QStringList> retrato(const QString& pasta) {
     return r;
 }
 
+constexpr int Ocupado = -1;    // locked by the writer: read again
+constexpr int Partido = 0;     // a state no commit ever had
+constexpr int FalhaLeitura = -2;  // any other error: what a torn file gives
+
 int versaoLida(sqlite3* db) {
+    const auto falha = [&] {
+        const int codigo = sqlite3_errcode(db) & 0xff;
+        if (codigo == SQLITE_BUSY || codigo == SQLITE_LOCKED)
+            return Ocupado;
+        std::fprintf(stderr, "leitor: %s\n", sqlite3_errmsg(db));
+        return FalhaLeitura;
+    };
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT count(*), min(versao), max(versao) FROM restauro", -1, &st, nullptr) != SQLITE_OK)
-        return -1;
-    int versao = -2;
+        return falha();
+    int versao = Ocupado;
     if (sqlite3_step(st) == SQLITE_ROW) {
         const int n = sqlite3_column_int(st, 0), menor = sqlite3_column_int(st, 1), maior = sqlite3_column_int(st, 2);
-        versao = menor == maior && n == menor * 1000 ? menor : 0;  // 0: a state no commit ever had
-    } else if (sqlite3_errcode(sqlite3_db_handle(st)) == SQLITE_BUSY) {
-        versao = -1;
+        versao = menor == maior && n == menor * 1000 ? menor : Partido;
+    } else {
+        versao = falha();
     }
     sqlite3_finalize(st);
     return versao;
 }
 
 // Child process: reads the database in a loop until `parar` exists; prints each new version seen
-// and exits 3 on a state that no commit had.
+// and exits 3 on a state that no commit had, 4 on an error other than a lock.
 int leitorEmLaco(const QString& banco, const QString& parar) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(banco).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -104,8 +118,10 @@ int leitorEmLaco(const QString& banco, const QString& parar) {
     int ultima = -1;
     while (!QFile::exists(parar)) {
         const int v = versaoLida(db);
-        if (v == 0)
+        if (v == Partido)
             return 3;
+        if (v == FalhaLeitura)
+            return 4;
         if (v > 0 && v != ultima) {
             std::printf("%d\n", v);
             std::fflush(stdout);
@@ -116,6 +132,22 @@ int leitorEmLaco(const QString& banco, const QString& parar) {
     std::printf("fim %d\n", v);
     sqlite3_close(db);
     return 0;
+}
+
+QString erroDe(const std::function<void()>& fazer) {
+    try {
+        fazer();
+    } catch (const Erro& e) {
+        return e.descricao();
+    }
+    return {};
+}
+
+// An archive that Python's zipfile writes: `linhas` are statements on `z`, the open ZipFile.
+void zipPython(const QString& zip, const QStringList& linhas) {
+    const QString script = QStringLiteral("import zipfile\nwith zipfile.ZipFile('%1', 'w') as z:\n    ").arg(zip) +
+                           linhas.join(QStringLiteral("\n    ")) + u'\n';
+    QCOMPARE(QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), script}), 0);
 }
 
 }  // namespace
@@ -148,14 +180,8 @@ class TesteRestauracao : public QObject {
         f.write("outra escola\r\n");
     }
 
-private slots:
-    void init() {
-        inst_ = std::make_unique<teste::InstalacaoDemo>(Ano);
-        // A second school, so that one can be restored without the other.
-        QVERIFY(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), host(QStringLiteral("ELOVIA3/ESCOLA1")),
-                                                       host(QStringLiteral("ELOVIA3/ESCOLA2"))}) == 0);
-        executarSql(host(Banco1), QStringLiteral("CREATE TABLE restauro(versao); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                                                 "SELECT i+1 FROM n WHERE i<1000) INSERT INTO restauro SELECT 1 FROM n"));
+    // The archive of ELOVIA3 as it is now, made (again) at C:\BACKUP\B.ZIP.
+    void fazerBackup() {
         PedidoBackup backup;
         for (const char* pasta : {"", "\\E3BASICO", "\\ESCOLA1", "\\ESCOLA1\\E3BASICO", "\\ESCOLA2", "\\ESCOLA2\\E3BASICO"})
             backup.padroes << QStringLiteral("C:\\ELOVIA3%1\\*.*").arg(QLatin1String(pasta));
@@ -165,6 +191,17 @@ private slots:
         QVERIFY(r.gravado);
         QVERIFY(r.falhas.isEmpty());
         arquivo_ = host(QStringLiteral("BACKUP/B.ZIP"));
+    }
+
+private slots:
+    void init() {
+        inst_ = std::make_unique<teste::InstalacaoDemo>(Ano);
+        // A second school, so that one can be restored without the other.
+        QVERIFY(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), host(QStringLiteral("ELOVIA3/ESCOLA1")),
+                                                       host(QStringLiteral("ELOVIA3/ESCOLA2"))}) == 0);
+        executarSql(host(Banco1), QStringLiteral("CREATE TABLE restauro(versao); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                                 "SELECT i+1 FROM n WHERE i<1000) INSERT INTO restauro SELECT 1 FROM n"));
+        fazerBackup();
     }
     void cleanup() { inst_.reset(); }
 
@@ -192,6 +229,7 @@ private slots:
     void restauraUmaEscolaSo() {
         const auto original = retrato(elovia3());
         estragar();
+        const auto estragado = retrato(elovia3());
         PedidoRestauracao p = pedido();
         p.escola = QStringLiteral("escola2");
         const PlanoRestauracao plano = planejarRestauracao(p);
@@ -204,7 +242,7 @@ private slots:
         for (auto it = original.begin(); it != original.end(); ++it)
             if (it.key().startsWith(QLatin1String("ESCOLA2/")))
                 QCOMPARE(agora.value(it.key()), it.value());
-        QVERIFY(conteudoBanco(host(Banco1)).contains(QStringLiteral("1")));
+        QCOMPARE(agora.value(QStringLiteral("ESCOLA1/ARQUIVO.MDB")), estragado.value(QStringLiteral("ESCOLA1/ARQUIVO.MDB")));
         QVERIFY(!QFile::exists(host(QStringLiteral("ELOVIA3/ESCOLA1/E3BASICO/SM.DAD"))));
         QCOMPARE(agora.value(QStringLiteral("E3BASICO/INICIO.DAD")),
                  QStringList{QString::fromLatin1(QByteArray("outra escola\r\n").toBase64())});
@@ -237,10 +275,7 @@ private slots:
     void entradasForaDaInstalacaoRecusadas() {
         QFETCH(QString, python);
         const QString zip = host(QStringLiteral("BACKUP/MAU.ZIP"));
-        const QString script = QStringLiteral("import zipfile\nwith zipfile.ZipFile('%1', 'w') as z:\n"
-                                              "    z.writestr('ELOVIA3/ESCOLA1/NOVO.TXT', 'novo')\n    %2\n")
-                                   .arg(zip, python);
-        QCOMPARE(QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), script}), 0);
+        zipPython(zip, {QStringLiteral("z.writestr('ELOVIA3/ESCOLA1/NOVO.TXT', 'novo')"), python});
         const auto antes = retrato(inst_->unidadeC);
         PedidoRestauracao p = pedido();
         p.arquivo = zip;
@@ -254,19 +289,24 @@ private slots:
     // written but not yet in place and must leave nothing behind.
     void falhaNoMeioDesfazTudo_data() {
         QTest::addColumn<QString>("ultimo");
-        QTest::newRow("banco") << Banco2;
-        QTest::newRow("arquivo") << QStringLiteral("ELOVIA3/E3BASICO/INICIO.DAD");
+        QTest::addColumn<bool>("erroDoSistema");  // an Erro, or any other exception
+        QTest::newRow("banco") << Banco2 << true;
+        QTest::newRow("arquivo") << QStringLiteral("ELOVIA3/E3BASICO/INICIO.DAD") << true;
+        QTest::newRow("outra exceção") << QStringLiteral("ELOVIA3/E3BASICO/INICIO.DAD") << false;
     }
     void falhaNoMeioDesfazTudo() {
         QFETCH(QString, ultimo);
+        QFETCH(bool, erroDoSistema);
         estragar();
         const auto estragado = retrato(elovia3());
         PedidoRestauracao p = pedido();
         QStringList substituidos;
         p.aposSubstituir = [&](const QString& nome) {
             substituidos << nome;
-            if (nome == ultimo)
+            if (nome == ultimo && erroDoSistema)
                 throw Erro(erros::ErroAcessoCaminho, QStringLiteral("falha de teste"));
+            if (nome == ultimo)
+                throw std::runtime_error("falha de teste");
         };
         const ResultadoRestauracao r = restaurarCom(p);
         QVERIFY(!r.feito);
@@ -313,6 +353,158 @@ private slots:
         const QByteArray visto = leitor.readAll();
         QCOMPARE(leitor.exitCode(), 0);
         QVERIFY2(visto.endsWith("fim 1\n"), visto.constData());
+    }
+
+    // A replaced file keeps its mode (a program stays executable, a read-only file read-only); a
+    // file that was not there gets the archive's mode.
+    void restauraOsModos() {
+        const struct {
+            const char* nome;
+            int antes;  // -1: deleted
+            unsigned depois;
+        } casos[] = {
+            {"ELOVIA3/E3BASICO/INICIO.DAD", 0755, 0755},      // a program stays executable
+            {"ELOVIA3/ESCOLA2/E3BASICO/SM.DAD", 0444, 0444},  // a read-only file stays read-only
+            {"ELOVIA3/ESCOLA1/E3BASICO/SM.DAD", -1, 0644},    // the mode the archive holds
+        };
+        for (const auto& caso : casos)
+            QVERIFY(caso.antes < 0 ? QFile::remove(host(QLatin1String(caso.nome)))
+                                   : ::chmod(QFile::encodeName(host(QLatin1String(caso.nome))).constData(), mode_t(caso.antes)) == 0);
+        const ResultadoRestauracao r = restaurarCom(pedido());
+        QVERIFY2(r.feito, qPrintable(r.erro));
+        for (const auto& caso : casos) {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(host(QLatin1String(caso.nome))).constData(), &st), 0);
+            QCOMPARE(unsigned(st.st_mode & 07777), caso.depois);
+        }
+    }
+
+    // A database whose first page is damaged under an intact header cannot be read by SQLite: it
+    // is kept byte for byte and replaced whole by the archive's.
+    void bancoDanificadoRestaurado() {
+        const auto original = retrato(elovia3());
+        QFile f(host(Banco1));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(16));
+        f.write(QByteArray(84, '\xee'));
+        f.close();
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray danificado = f.readAll();
+        f.close();
+        const ResultadoRestauracao r = restaurarCom(pedido());
+        QVERIFY2(r.feito, qPrintable(r.erro));
+        QCOMPARE(retrato(elovia3()), original);
+        QFile guardado(caminhos::paraHost(r.pastaEmergencia) + u'/' + Banco1);
+        QVERIFY(guardado.open(QIODevice::ReadOnly));
+        QVERIFY(guardado.readAll() == danificado);
+    }
+
+    // What is not the suite's backup, or names a database it does not hold, is refused by the plan.
+    void pedidoForaDoBackupRecusado_data() {
+        QTest::addColumn<QStringList>("python");
+        QTest::addColumn<QStringList>("bancos");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("arquivo alheio") << QStringList{QStringLiteral("z.writestr('Documentos/carta.txt', 'x')")}
+                                        << QStringList() << QStringLiteral("ELOVIA3");
+        QTest::newRow("banco ausente") << QStringList() << QStringList{Banco1, QStringLiteral("ELOVIA3/ESCOLA9/ARQUIVO.MDB")}
+                                       << QStringLiteral("não está no backup: ELOVIA3/ESCOLA9/ARQUIVO.MDB");
+    }
+    void pedidoForaDoBackupRecusado() {
+        QFETCH(QStringList, python);
+        QFETCH(QStringList, bancos);
+        QFETCH(QString, mensagem);
+        PedidoRestauracao p = pedido();
+        if (!python.isEmpty()) {
+            p.arquivo = host(QStringLiteral("BACKUP/ALHEIO.ZIP"));
+            zipPython(p.arquivo, python);
+        }
+        p.bancos = bancos;
+        const auto antes = retrato(inst_->unidadeC);
+        const QString erro = erroDe([&] { planejarRestauracao(p); });
+        QVERIFY2(erro.contains(mensagem, Qt::CaseInsensitive), qPrintable(erro));
+        QCOMPARE(retrato(inst_->unidadeC), antes);
+    }
+
+    // Under a database's name the archive holds a file too short to be one: it goes in as a file.
+    void arquivoCurtoNoLugarDeBanco() {
+        PedidoRestauracao p = pedido();
+        p.arquivo = host(QStringLiteral("BACKUP/CURTO.ZIP"));
+        zipPython(p.arquivo, {QStringLiteral("z.writestr('%1', 'curto')").arg(Banco1)});
+        const ResultadoRestauracao r = restaurarCom(p);
+        QVERIFY2(r.feito, qPrintable(r.erro));
+        QFile f(host(Banco1));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("curto"));
+    }
+
+    // A commit made by another workstation while the restore runs is in the kept copy: each
+    // database is kept right before it is overwritten, not all of them first.
+    void commitDuranteARestauracaoFicaGuardado() {
+        estragar();
+        QString outro;
+        PedidoRestauracao p = pedido();
+        p.aposSubstituir = [&](const QString& nome) {
+            if (outro.isEmpty() && (nome == Banco1 || nome == Banco2)) {
+                outro = nome == Banco1 ? Banco2 : Banco1;
+                executarSql(host(outro), QStringLiteral("INSERT INTO depois VALUES('entre')"));
+            }
+        };
+        const ResultadoRestauracao r = restaurarCom(p);
+        QVERIFY2(r.feito, qPrintable(r.erro));
+        QVERIFY(!outro.isEmpty());
+        QVERIFY(conteudoBanco(caminhos::paraHost(r.pastaEmergencia) + u'/' + outro).contains(QStringLiteral("entre")));
+    }
+
+    // The nightly backup rewrote the archive after it was verified: nothing is written from it.
+    void arquivoMudouDepoisDaVerificacao() {
+        estragar();
+        const PlanoRestauracao plano = planejarRestauracao(pedido());
+        QFile f(host(QStringLiteral("ELOVIA3/E3BASICO/INICIO.DAD")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("bem mais longo que o anterior\r\n");
+        f.close();
+        fazerBackup();
+        const auto antes = retrato(inst_->unidadeC);
+        const ResultadoRestauracao r = restaurar(pedido(), plano);
+        QVERIFY(!r.feito);
+        QVERIFY2(r.erro.contains(QStringLiteral("mudou desde a verificação")), qPrintable(r.erro));
+        QCOMPARE(retrato(inst_->unidadeC), antes);
+    }
+
+    // One restore (or remote update) at a time on an installation.
+    void outraRestauracaoEmAndamentoRecusada() {
+        estragar();
+        const auto estragado = retrato(inst_->unidadeC);
+        QLockFile outra(host(QStringLiteral("ELOVIA3/")) + NomeTravaElovia3);
+        QVERIFY(outra.tryLock(0));
+        const ResultadoRestauracao r = restaurarCom(pedido());
+        QVERIFY(!r.feito);
+        QVERIFY2(r.erro.contains(QStringLiteral("em andamento")), qPrintable(r.erro));
+        outra.unlock();
+        QCOMPARE(retrato(inst_->unidadeC), estragado);
+    }
+
+    // A copy that cannot be put back does not stop the others from being put back.
+    void desfazerSegueDepoisDeUmaFalha() {
+        estragar();
+        const auto estragado = retrato(elovia3());
+        PedidoRestauracao p = pedido();
+        QString emergencia;
+        p.aposSubstituir = [&](const QString& nome) {
+            if (nome != QLatin1String("ELOVIA3/E3BASICO/INICIO.DAD"))
+                return;
+            emergencia = caminhos::paraHost(QStringLiteral("C:\\ELOVIA\\EMERGENCIA\\RESTAURACAO-20260506-070809"));
+            QVERIFY(QFile::remove(emergencia + u'/' + Banco2));
+            throw Erro(erros::ErroAcessoCaminho, QStringLiteral("falha de teste"));
+        };
+        const ResultadoRestauracao r = restaurarCom(p);
+        QVERIFY(!r.feito);
+        QVERIFY2(r.erro.contains(QStringLiteral("ao desfazer")) && r.erro.contains(QStringLiteral("ESCOLA2")), qPrintable(r.erro));
+        auto agora = retrato(elovia3());
+        auto esperado = estragado;
+        agora.remove(QStringLiteral("ESCOLA2/ARQUIVO.MDB"));
+        esperado.remove(QStringLiteral("ESCOLA2/ARQUIVO.MDB"));
+        QCOMPARE(agora, esperado);
     }
 
     // The folder whose archives the window lists when it is given none: parameter 3, read
