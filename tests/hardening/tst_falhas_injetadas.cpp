@@ -5,6 +5,8 @@
 // SQLite's integrity check and holds whole saves only. PAINEL_FALHAS_REPETICOES sets the number
 // of kills of each kind (20 by default).
 #include "../startup/instalacao_demo.h"
+#include "../stress/relatorio_estacao.h"
+#include "data/banco_dados.h"
 #include "gravador_comum.h"
 #include "falhas_teste.h"
 
@@ -127,18 +129,40 @@ void verificarBancos(const QString& raiz) {
     QVERIFY(verificados >= 4);
 }
 
-QStringList primeirosCampos(const QString& arquivo, const char* sql) {
-    sqlite3* banco = nullptr;
-    QStringList valores;
-    if (sqlite3_open_v2(arquivo.toUtf8().constData(), &banco, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* comando = nullptr;
-        if (sqlite3_prepare_v2(banco, sql, -1, &comando, nullptr) == SQLITE_OK)
-            while (sqlite3_step(comando) == SQLITE_ROW)
-                valores << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(comando, 0)));
-        sqlite3_finalize(comando);
+// What each save of the workstation program may have left stored: what was there before its run,
+// what the run reports it saved and, for a run that was killed, what the round it was in saves,
+// since a save can be stored before its report line is written.
+struct Aceitos {
+    QStringList parametros;
+    QStringList escolas;
+    QStringList comuns;
+
+    void acrescentar(const Relatorio& relatorio, bool morto) {
+        const auto feitos = [&](const char* tipo) {
+            const auto f = relatorio.feitos.find(QLatin1String(tipo));
+            return f == relatorio.feitos.end() ? QStringList() : f->second;
+        };
+        parametros += feitos("parametros");
+        escolas += feitos("escola");
+        comuns += feitos("comum");
+        const int rodada = relatorio.rodadasComecadas();
+        if (!morto || rodada == 0)
+            return;
+        // The workstation number is 1 and round r marks "E1_r"; its shared operator gets code c1
+        // with every right in even rounds and none in odd ones.
+        parametros << QStringLiteral("E1_%1").arg(rodada);
+        escolas << QStringLiteral("ESCOLA E1_%1").arg(rodada);
+        comuns << QStringLiteral("c1 ") + (rodada % 2 == 0 ? QStringLiteral("TUDO") : QStringLiteral("NADA"));
     }
-    sqlite3_close(banco);
-    return valores;
+};
+
+// The saves a report says were done and, each with its message, those refused.
+int gravacoesFeitas(const Relatorio& relatorio) {
+    int feitas = 0;
+    for (const char* tipo : {"operador", "comum", "parametros", "escola"})
+        if (const auto f = relatorio.feitos.find(QLatin1String(tipo)); f != relatorio.feitos.end())
+            feitas += int(f->second.size());
+    return feitas;
 }
 
 // Kills the process at a random moment between `minimo` and `maximo` milliseconds after its start.
@@ -182,13 +206,39 @@ class TesteFalhasInjetadas : public QObject {
         QCOMPARE(preparo.exitCode(), 0);
     }
 
-    // The parameter records are one whole save: 135 of them, the two marked ones alike and one of
-    // the values that were saved.
-    void verificarParametros(const QString& operacoes, const QStringList& salvos) {
-        const QStringList parametros = primeirosCampos(operacoes, "SELECT OPCAO FROM CONFIGURACAO ORDER BY rowid");
+    // Every database passes the integrity check and each save is stored whole, as one of those
+    // accepted: the parameter records (135, the two marked ones alike), the shared operator COMUM
+    // (code and rights of one save), every operator a workstation created (the rights of its
+    // round), the school record's name. What is stored becomes what the next run is held against.
+    void verificarGravacoes(const InstalacaoDemo& inst, Aceitos& aceitos) {
+        verificarBancos(inst.unidadeC);
+        if (QTest::currentTestFailed())
+            return;
+        PartidaDemo depois(2024);
+        depois.executar();
+        QVERIFY(depois.menuMostrado());
+        QVERIFY2(aceitos.escolas.contains(depois.estado.ConfigInicio[1]), qPrintable(depois.estado.ConfigInicio[1]));
+        const QString operacoes = caminhos::paraHost(depois.estado.caminhoOperacoes());
+        const QList<Linha> parametros = consultar(operacoes, "SELECT OPCAO FROM CONFIGURACAO ORDER BY rowid");
         QCOMPARE(parametros.size(), 135);
-        QCOMPARE(parametros[19], parametros[9]);
-        QVERIFY2(salvos.contains(parametros[9]), qPrintable(parametros[9]));
+        const QString marcado = parametros[9].at(QStringLiteral("OPCAO"));
+        QCOMPARE(parametros[19].at(QStringLiteral("OPCAO")), marcado);
+        QVERIFY2(aceitos.parametros.contains(marcado), qPrintable(marcado));
+
+        BancoDados banco = BancoDados::abrir(depois.estado.caminhoOperacoes());
+        const auto chave = ChaveCodigos::ler(banco);
+        QVERIFY(chave.has_value());
+        const Operadores operadores(operacoes);
+        QCOMPARE(operadores.referencia.size(), size_t(2));
+        const QString comum = operadores.gravacaoDoComum(*chave, aceitos.comuns);
+        QVERIFY2(!comum.isEmpty(), "COMUM holds a code and rights that no save wrote together");
+        static const QRegularExpression criado(QStringLiteral("^S1_(\\d+)$"));
+        for (const auto& [nome, linha] : operadores.porNome)
+            if (const QRegularExpressionMatch m = criado.match(nome); m.hasMatch())
+                QVERIFY2(direitos(linha) ==
+                             operadores.referencia.at(m.captured(1).toInt() % 2 == 0 ? QStringLiteral("TUDO") : QStringLiteral("NADA")),
+                         qPrintable(nome));
+        aceitos = {{marcado}, {depois.estado.ConfigInicio[1]}, {comum}};
     }
 
 private slots:
@@ -245,25 +295,23 @@ private slots:
         InstalacaoDemo inst(2024);
         QTemporaryDir relatorios;
         preparar(inst, relatorios.filePath(QStringLiteral("0")));
-        QStringList salvos{QStringLiteral("E0_0")};
+        Aceitos aceitos{{QStringLiteral("E0_0")}, {QStringLiteral("ESCOLA E0_0")}, {QStringLiteral("COMUM TUDO")}};
+        verificarGravacoes(inst, aceitos);
+        int gravacoes = 0;
         for (int vez = 1; vez <= repeticoes(); ++vez) {
             QProcess estacao;
             const QString relatorio = relatorios.filePath(QString::number(vez));
             iniciarEstacao(estacao, inst, 1, 600, relatorio);
             matarAoAcaso(estacao, 100, 2000);
-            for (const QString& linha : QString::fromUtf8(bytesDe(relatorio)).split(u'\n'))
-                if (linha.startsWith(QLatin1String("parametros ")))
-                    salvos << linha.section(u' ', 1);
+            const Relatorio feito(relatorio);
+            gravacoes += gravacoesFeitas(feito);
+            aceitos.acrescentar(feito, true);
+            verificarGravacoes(inst, aceitos);
+            if (QTest::currentTestFailed())
+                return;
         }
-        // A save killed after its commit but before its report line is written counts too: the
-        // round's marker, whatever the round, is "E1_" and a number.
-        for (int rodada = 1; rodada <= 1000; ++rodada)
-            salvos << QStringLiteral("E1_%1").arg(rodada);
-        PartidaDemo depois(2024);
-        depois.executar();
-        QVERIFY(depois.menuMostrado());
-        verificarBancos(inst.unidadeC);
-        verificarParametros(caminhos::paraHost(depois.estado.caminhoOperacoes()), salvos);
+        // The kills fell among saves, not all before the first one.
+        QVERIFY2(gravacoes > 0, "no save was done before any of the kills");
     }
 
     // With the disk full, a save is refused with its message; what was saved before stays whole.
@@ -278,22 +326,20 @@ private slots:
             rlimit limite{8 * 1024, 8 * 1024};
             setrlimit(RLIMIT_FSIZE, &limite);
         });
-        const QString relatorio = relatorios.filePath(QStringLiteral("1"));
-        iniciarEstacao(estacao, inst, 1, 1, relatorio);  // a short run: the report must fit under the limit
+        const QString arquivo = relatorios.filePath(QStringLiteral("1"));
+        iniciarEstacao(estacao, inst, 1, 1, arquivo);  // a short run: the report must fit under the limit
         QVERIFY(estacao.waitForFinished(300'000));
         QCOMPARE(estacao.exitStatus(), QProcess::NormalExit);
         QCOMPARE(estacao.exitCode(), 0);
-        const QString texto = QString::fromUtf8(bytesDe(relatorio));
-        QVERIFY2(texto.contains(QLatin1String("recusa parametros")), qPrintable(texto));
-        QStringList salvos{QStringLiteral("E0_0")};
-        for (const QString& linha : texto.split(u'\n'))
-            if (linha.startsWith(QLatin1String("parametros ")))
-                salvos << linha.section(u' ', 1);
-        PartidaDemo depois(2024);
-        depois.executar();
-        QVERIFY(depois.menuMostrado());
-        verificarBancos(inst.unidadeC);
-        verificarParametros(caminhos::paraHost(depois.estado.caminhoOperacoes()), salvos);
+        const Relatorio relatorio(arquivo);
+        const QString texto = QString::fromUtf8(bytesDe(arquivo));
+        for (const char* tipo : {"operador", "comum", "parametros", "escola"})
+            QVERIFY2(texto.contains(QStringLiteral("recusa %1 ").arg(QLatin1String(tipo))), qPrintable(tipo + u'\n' + texto));
+        for (const QString& recusa : relatorio.recusas)
+            QVERIFY2(!recusa.section(u' ', 1).isEmpty() && recusa.section(u' ', 1) != QLatin1String("-"), qPrintable(recusa));
+        Aceitos aceitos{{QStringLiteral("E0_0")}, {QStringLiteral("ESCOLA E0_0")}, {QStringLiteral("COMUM TUDO")}};
+        aceitos.acrescentar(relatorio, false);
+        verificarGravacoes(inst, aceitos);
     }
 };
 

@@ -5,6 +5,7 @@
 // and the school record must hold one whole save, and no operation may have waited past the
 // lock limit. Prints the operations per second and the slowest wait.
 #include "../startup/instalacao_demo.h"
+#include "relatorio_estacao.h"
 #include "access/chave_codigos.h"
 #include "data/banco_dados.h"
 #include "platform/caminhos.h"
@@ -28,72 +29,6 @@ constexpr int Estacoes = 8;
 // A save waits at most 10 s for another workstation's lock; the rest is room for eight
 // processes sharing two cores (and a sanitizer's slowdown).
 constexpr qint64 EsperaMaximaMs = 10'000 + 15'000;
-
-using Linha = std::map<QString, QString>;
-
-// Rows of a query on a connection of its own, each column by name; Null reads "<nulo>".
-QList<Linha> consultar(const QString& arquivo, const char* sql) {
-    sqlite3* banco = nullptr;
-    QList<Linha> linhas;
-    if (sqlite3_open_v2(arquivo.toUtf8().constData(), &banco, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(banco);
-        return {{{QStringLiteral("erro"), QStringLiteral("não abre")}}};
-    }
-    sqlite3_stmt* comando = nullptr;
-    if (sqlite3_prepare_v2(banco, sql, -1, &comando, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(comando) == SQLITE_ROW) {
-            Linha linha;
-            for (int i = 0; i < sqlite3_column_count(comando); ++i) {
-                const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(comando, i));
-                linha[QString::fromUtf8(sqlite3_column_name(comando, i))] =
-                    texto ? QString::fromUtf8(texto) : QStringLiteral("<nulo>");
-            }
-            linhas << linha;
-        }
-    } else {
-        linhas << Linha{{QStringLiteral("erro"), QString::fromUtf8(sqlite3_errmsg(banco))}};
-    }
-    sqlite3_finalize(comando);
-    sqlite3_close(banco);
-    return linhas;
-}
-
-// The rights of a row: every field but the name, the code and the counter. Loading an operator
-// in the manager writes 0 into its Null fields, so a Null reads as 0.
-Linha direitos(Linha linha) {
-    for (const char* campo : {"OPERADOR", "ACESSO", "ID"})
-        linha.erase(QLatin1String(campo));
-    for (auto& [campo, valor] : linha)
-        if (valor == QLatin1String("<nulo>"))
-            valor = QStringLiteral("0");
-    return linha;
-}
-
-// What one workstation reported: the saves it says were done, by kind, and its figures.
-struct Relatorio {
-    std::map<QString, QStringList> feitos;
-    QStringList recusas;
-    qint64 operacoes = -1;
-    qint64 maiorEspera = -1;
-
-    explicit Relatorio(const QString& arquivo) {
-        QFile f(arquivo);
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-            return;
-        for (const QString& linha : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
-            const QString tipo = linha.section(u' ', 0, 0);
-            const QString resto = linha.section(u' ', 1);
-            if (tipo == QLatin1String("operacoes"))
-                operacoes = resto.toLongLong();
-            else if (tipo == QLatin1String("maior_espera_ms"))
-                maiorEspera = resto.toLongLong();
-            else if (tipo == QLatin1String("recusa"))
-                recusas << resto;
-            else if (tipo != QLatin1String("espera"))
-                feitos[tipo] << resto;
-        }
-    }
-};
 
 }  // namespace
 
@@ -192,12 +127,10 @@ private slots:
 
         // Operators: each created row is stored with the rights it was saved with, and no other
         // S row exists; COMUM holds one whole save, code and rights together.
-        std::map<QString, Linha> porNome;
-        for (const Linha& l : consultar(operacoes, "SELECT * FROM ACESSO"))
-            porNome[l.at(QStringLiteral("OPERADOR"))] = l;
-        const std::map<QString, Linha> referencia{
-            {QStringLiteral("TUDO"), direitos(porNome.at(QStringLiteral("REF_TUDO")))},
-            {QStringLiteral("NADA"), direitos(porNome.at(QStringLiteral("REF_NADA")))}};
+        const Operadores operadores(operacoes);
+        const auto& porNome = operadores.porNome;
+        const auto& referencia = operadores.referencia;
+        QCOMPARE(referencia.size(), size_t(2));
         QVERIFY(referencia.at(QStringLiteral("TUDO")) != referencia.at(QStringLiteral("NADA")));
         std::set<QString> criados;
         for (const QString& feito : feitos[QStringLiteral("operador")]) {
@@ -217,14 +150,10 @@ private slots:
         BancoDados banco = BancoDados::abrir(antes.estado.caminhoOperacoes());
         const auto chave = ChaveCodigos::ler(banco);
         QVERIFY(chave.has_value());
-        const Linha& comum = porNome.at(QStringLiteral("COMUM"));
         QStringList escritos = feitos[QStringLiteral("comum")];
         escritos << QStringLiteral("COMUM TUDO");  // the preparation's save
-        bool algumEscreveu = false;
-        for (const QString& e : escritos)
-            algumEscreveu = algumEscreveu || (comum.at(QStringLiteral("ACESSO")) == chave->resumir(e.section(u' ', 0, 0)) &&
-                                              direitos(comum) == referencia.at(e.section(u' ', 1)));
-        QVERIFY2(algumEscreveu, "COMUM holds a code and rights that no save wrote together");
+        QVERIFY2(!operadores.gravacaoDoComum(*chave, escritos).isEmpty(),
+                 "COMUM holds a code and rights that no save wrote together");
 
         // Parameters: 135 records, the two marked ones from the same save, the rest untouched.
         const QList<Linha> parametros = consultar(operacoes, "SELECT * FROM CONFIGURACAO ORDER BY rowid");
