@@ -90,6 +90,13 @@ unsigned modoInstalado(const QString& host, unsigned seNaoHa) {
     return ::stat(QFile::encodeName(host).constData(), &st) == 0 ? unsigned(st.st_mode & 0777) : seNaoHa;
 }
 
+// ELOVIA3's lock, archived by a backup made while someone held it: the restore holds it itself,
+// and one put back over it would let another process take it meanwhile.
+bool ehTravaElovia3(const QStringList& partes) {
+    return partes.size() == 2 && partes[0].compare(QLatin1String("ELOVIA3"), Qt::CaseInsensitive) == 0 &&
+           partes[1] == NomeTravaElovia3;
+}
+
 bool ehBanco(const QString& host) {
     QFile f(host);
     return f.open(QIODevice::ReadOnly) && f.read(sizeof CabecalhoSqlite) == QByteArray(CabecalhoSqlite, sizeof CabecalhoSqlite);
@@ -482,7 +489,7 @@ PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
         if (partes.size() > 2 && partes[0].compare(QLatin1String("ELOVIA3"), Qt::CaseInsensitive) == 0 &&
             partes[2].compare(QLatin1String("E3BASICO"), Qt::CaseInsensitive) == 0)
             escolas.insert(partes[1]);
-        if (nome.endsWith(u'/') || !pedido.inclui(nome))
+        if (nome.endsWith(u'/') || !pedido.inclui(nome) || ehTravaElovia3(partes))
             continue;
         ItemRestauracao item;
         item.nome = nome;

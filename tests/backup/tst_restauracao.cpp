@@ -425,6 +425,18 @@ private slots:
         QCOMPARE(retrato(inst_->unidadeC), antes);
     }
 
+    // A backup made while the lock of ELOVIA3 was held holds it: the restore leaves the lock it
+    // holds itself in place and takes no other.
+    void travaArquivadaNaoERestaurada() {
+        PedidoRestauracao p = pedido();
+        p.arquivo = host(QStringLiteral("BACKUP/TRAVA.ZIP"));
+        zipPython(p.arquivo, {QStringLiteral("z.writestr('ELOVIA3/NOVO.TXT', 'novo')"),
+                              QStringLiteral("z.writestr('ELOVIA3/%1', '99999\\nhost\\n')").arg(NomeTravaElovia3)});
+        const PlanoRestauracao plano = planejarRestauracao(p);
+        QCOMPARE(plano.itens.size(), std::size_t(1));
+        QCOMPARE(plano.itens[0].nome, QStringLiteral("ELOVIA3/NOVO.TXT"));
+    }
+
     // Under a database's name the archive holds a file too short to be one: it goes in as a file.
     void arquivoCurtoNoLugarDeBanco() {
         PedidoRestauracao p = pedido();
