@@ -3,7 +3,9 @@
 // Shared by the fault tests.
 
 #include <QByteArray>
+#include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -29,6 +31,17 @@ inline int repeticoes() {
 inline QByteArray bytesDe(const QString& arquivo) {
     QFile f(arquivo);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+}
+
+// Every file below `pasta`, byte for byte.
+inline QMap<QString, QByteArray> todosOsArquivos(const QString& pasta) {
+    QMap<QString, QByteArray> arquivos;
+    QDirIterator it(pasta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString arquivo = it.next();
+        arquivos[arquivo] = bytesDe(arquivo);
+    }
+    return arquivos;
 }
 
 // The tests run as root, where permissions stop nothing: a program that must meet a folder it may

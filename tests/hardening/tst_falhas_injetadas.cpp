@@ -165,6 +165,17 @@ int gravacoesFeitas(const Relatorio& relatorio) {
     return feitas;
 }
 
+// Every kind of save was refused at least once, and every refusal carries its message.
+void verificarRecusas(const Relatorio& relatorio) {
+    QStringList recusados;
+    for (const QString& recusa : relatorio.recusas) {
+        QVERIFY2(!recusa.section(u' ', 1).isEmpty() && recusa.section(u' ', 1) != QLatin1String("-"), qPrintable(recusa));
+        recusados << recusa.section(u' ', 0, 0);
+    }
+    for (const char* tipo : {"operador", "comum", "parametros", "escola"})
+        QVERIFY2(recusados.contains(QLatin1String(tipo)), tipo);
+}
+
 // Kills the process at a random moment between `minimo` and `maximo` milliseconds after its start.
 void matarAoAcaso(QProcess& processo, int minimo, int maximo) {
     QVERIFY(processo.waitForStarted());
@@ -184,8 +195,10 @@ class TesteFalhasInjetadas : public QObject {
     const QString gravador_ = qEnvironmentVariable("PAINEL_GRAVADOR");
     const QString estacao_ = qEnvironmentVariable("PAINEL_ESTACAO");
 
+    enum class Usuario { Root, Comum };
+
     void iniciarEstacao(QProcess& processo, const InstalacaoDemo& inst, int numero, int segundos,
-                        const QString& relatorio) {
+                        const QString& relatorio, Usuario usuario = Usuario::Root) {
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
         // D: holds the parameters' backup folder.
         const QString unidadeD = inst.raiz.filePath(QStringLiteral("d"));
@@ -194,7 +207,11 @@ class TesteFalhasInjetadas : public QObject {
         ambiente.insert(QStringLiteral("PAINEL_ARGON2_RAPIDO"), QStringLiteral("1"));
         processo.setProcessEnvironment(ambiente);
         processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        processo.start(estacao_, {QString::number(numero), QString::number(segundos), relatorio});
+        const QStringList argumentos{QString::number(numero), QString::number(segundos), relatorio};
+        if (usuario == Usuario::Comum)
+            iniciarComoUsuarioComum(processo, estacao_, argumentos);
+        else
+            processo.start(estacao_, argumentos);
     }
 
     // A demo installation prepared by the workstation program (reference operators, COMUM, one
@@ -332,14 +349,41 @@ private slots:
         QCOMPARE(estacao.exitStatus(), QProcess::NormalExit);
         QCOMPARE(estacao.exitCode(), 0);
         const Relatorio relatorio(arquivo);
-        const QString texto = QString::fromUtf8(bytesDe(arquivo));
-        for (const char* tipo : {"operador", "comum", "parametros", "escola"})
-            QVERIFY2(texto.contains(QStringLiteral("recusa %1 ").arg(QLatin1String(tipo))), qPrintable(tipo + u'\n' + texto));
-        for (const QString& recusa : relatorio.recusas)
-            QVERIFY2(!recusa.section(u' ', 1).isEmpty() && recusa.section(u' ', 1) != QLatin1String("-"), qPrintable(recusa));
+        verificarRecusas(relatorio);
         Aceitos aceitos{{QStringLiteral("E0_0")}, {QStringLiteral("ESCOLA E0_0")}, {QStringLiteral("COMUM TUDO")}};
         aceitos.acrescentar(relatorio, false);
         verificarGravacoes(inst, aceitos);
+    }
+
+    // As an ordinary user on an installation of root's: every save is refused with its message and
+    // no file of the installation changes.
+    void bancosSomenteLeitura() {
+        if (const QString motivo = usuarioComumIndisponivel(gravador_); !motivo.isEmpty())
+            QSKIP(qPrintable(motivo));
+        InstalacaoDemo inst(2024);
+        QTemporaryDir relatorios;
+        preparar(inst, relatorios.filePath(QStringLiteral("0")));
+        const QFileDevice::Permissions abertaALeitura = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(inst.raiz.path(), abertaALeitura));
+        QVERIFY(QFile::setPermissions(relatorios.path(), abertaALeitura));
+        const QString arquivo = relatorios.filePath(QStringLiteral("1"));
+        {
+            QFile relatorio(arquivo);
+            QVERIFY(relatorio.open(QIODevice::WriteOnly));
+            QCOMPARE(::fchown(relatorio.handle(), 65534, 65534), 0);
+        }
+        const QMap<QString, QByteArray> antes = todosOsArquivos(inst.raiz.path());
+        QProcess estacao;
+        iniciarEstacao(estacao, inst, 1, 1, arquivo, Usuario::Comum);
+        QVERIFY(estacao.waitForFinished(300'000));
+        QCOMPARE(estacao.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(estacao.exitCode(), 0);
+        const Relatorio relatorio(arquivo);
+        verificarRecusas(relatorio);
+        QCOMPARE(gravacoesFeitas(relatorio), 0);
+        QVERIFY2(relatorio.feitos.count(QStringLiteral("login")), "the start-up and the login need no write");
+        QCOMPARE(todosOsArquivos(inst.raiz.path()), antes);
     }
 };
 
