@@ -5,6 +5,7 @@
 //   painel-copiador-falhas OPERACAO PASTA [VEZES]       runs it VEZES times (until killed when
 //                                                       not given), one line "OPERACAO ok" or
 //                                                       "OPERACAO falhou: why" per run
+//   painel-copiador-falhas sonda                        ends at once: whether this user can run it
 // OPERACAO is backup, atualizacao or restauracao; PASTA is drive C: while it runs.
 #include "copiador_comum.h"
 
@@ -127,8 +128,12 @@ QString atualizar(int vez) {
     static BaixadorAssinado baixador;
     baixador.versao = vez % 2 == 0 ? 'A' : 'B';
     const QString tarefas = host(ArquivoTarefas);
-    if (!GravarIni(QStringLiteral("MAXIMO_DE_DOWNLOADS"), QStringLiteral("MAX"), QStringLiteral("1"), tarefas) ||
-        !GravarIni(QStringLiteral("ARQUIVO_01"), QStringLiteral("ARQUIVO"), NomePrograma, tarefas))
+    // A list already waiting is left as it is, so that a run that may not write it still tries
+    // the update.
+    const bool aEspera = LerIni(QStringLiteral("MAXIMO_DE_DOWNLOADS"), QStringLiteral("MAX"), tarefas) == QLatin1String("1") &&
+                         LerIni(QStringLiteral("ARQUIVO_01"), QStringLiteral("ARQUIVO"), tarefas) == NomePrograma;
+    if (!aEspera && (!GravarIni(QStringLiteral("MAXIMO_DE_DOWNLOADS"), QStringLiteral("MAX"), QStringLiteral("1"), tarefas) ||
+                     !GravarIni(QStringLiteral("ARQUIVO_01"), QStringLiteral("ARQUIVO"), NomePrograma, tarefas)))
         return QStringLiteral("lista de tarefas não gravada");
     teste::PlataformaTeste plataforma;
     Estado estado;
@@ -165,6 +170,8 @@ void preparar(const QString& operacao) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    if (args == QStringList{QStringLiteral("sonda")})
+        return 0;
     const bool preparo = !args.isEmpty() && args[0] == QLatin1String("preparar");
     const QStringList resto = preparo ? args.mid(1) : args;
     if (resto.size() < 2 || resto.size() > 3)

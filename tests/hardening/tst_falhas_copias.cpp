@@ -10,6 +10,7 @@
 
 #include "backup/conferencia_zip.h"
 #include "platform/erro.h"
+#include "platform/ini.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -25,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace painel;
 using namespace painel::copias;
@@ -371,6 +373,50 @@ private slots:
         for (auto it = antes.begin(); it != antes.end(); ++it)
             if (!it.key().endsWith(QLatin1String("TAREFAS.INI")))  // the task file records the failure
                 QVERIFY2(depois.value(it.key()) == it.value(), qPrintable(it.key() + QStringLiteral(" changed")));
+    }
+
+    // As an ordinary user on folders of root's (the temporary folder aside, which stays its own),
+    // the run reports its failure, no file changes and no temporary is left.
+    void somenteLeitura_data() { mortoNoMeio_data(); }
+    void somenteLeitura() {
+        QFETCH(QString, operacao);
+        if (const QString motivo = usuarioComumIndisponivel(copiador_); !motivo.isEmpty())
+            QSKIP(qPrintable(motivo));
+        Pastas pastas;
+        preparar(pastas, operacao);
+        if (QTest::currentTestFailed())
+            return;
+        QProcess primeira;
+        iniciar(primeira, pastas, {operacao, pastas.unidade, QStringLiteral("1")});
+        QVERIFY(primeira.waitForFinished(120'000));
+        QCOMPARE(primeira.readAllStandardOutput(), operacao.toUtf8() + " ok\n");
+        // The update's list waits again, as an administrator would leave it.
+        QVERIFY(GravarIni(QStringLiteral("MAXIMO_DE_DOWNLOADS"), QStringLiteral("MAX"), QStringLiteral("1"),
+                          pastas.unidade + u'/' + ArquivoTarefas));
+        QVERIFY(GravarIni(QStringLiteral("ARQUIVO_01"), QStringLiteral("ARQUIVO"), NomePrograma,
+                          pastas.unidade + u'/' + ArquivoTarefas));
+        QVERIFY(QFile::setPermissions(pastas.raiz.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                              QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                              QFileDevice::ExeOther));
+        QCOMPARE(::chown(QFile::encodeName(pastas.temporaria).constData(), 65534, 65534), 0);
+        const auto antes = todosOsArquivos(pastas.unidade);
+
+        QProcess comum;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("TMPDIR"), pastas.temporaria);
+        comum.setProcessEnvironment(ambiente);
+        comum.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        iniciarComoUsuarioComum(comum, copiador_, {operacao, pastas.unidade, QStringLiteral("1")});
+        QVERIFY(comum.waitForFinished(120'000));
+        QCOMPARE(comum.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(comum.exitCode(), 0);
+        const QString saida = QString::fromUtf8(comum.readAllStandardOutput());
+        QVERIFY2(saida.startsWith(operacao + QStringLiteral(" falhou: ")) && saida.count(u'\n') == 1, qPrintable(saida));
+        QCOMPARE(entradas(pastas.temporaria), QStringList());
+        const auto depois = todosOsArquivos(pastas.unidade);
+        QCOMPARE(depois.keys(), antes.keys());
+        for (auto it = antes.begin(); it != antes.end(); ++it)
+            QVERIFY2(depois.value(it.key()) == it.value(), qPrintable(it.key() + QStringLiteral(" changed")));
     }
 };
 
