@@ -127,6 +127,10 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+bool ocupado(int codigo) {
+    return (codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED;
+}
+
 // What SQLite says of a file whose header is a database's but whose content it cannot read.
 bool danificado(int codigo) {
     return (codigo & 0xff) == SQLITE_NOTADB || (codigo & 0xff) == SQLITE_CORRUPT;
@@ -136,8 +140,8 @@ bool danificado(int codigo) {
 // lock held by another connection is waited for until `esperaMs` has passed. Returns SQLITE_DONE
 // or the error the copy stopped at.
 int copiarBanco(sqlite3* de, sqlite3* para, int esperaMs) {
-    sqlite3_busy_timeout(para, 100);
-    sqlite3_busy_timeout(de, 100);
+    sqlite3_busy_timeout(para, std::min(100, esperaMs));
+    sqlite3_busy_timeout(de, std::min(100, esperaMs));
     sqlite3_backup* copia = sqlite3_backup_init(para, "main", de, "main");
     if (!copia)
         return sqlite3_extended_errcode(para);
@@ -145,7 +149,7 @@ int copiarBanco(sqlite3* de, sqlite3* para, int esperaMs) {
     int r = SQLITE_OK;
     do {
         r = sqlite3_backup_step(copia, -1);
-        if ((r == SQLITE_BUSY || r == SQLITE_LOCKED) && !prazo.hasExpired())
+        if (ocupado(r) && !prazo.hasExpired())
             QThread::msleep(20);
         else if (r != SQLITE_OK)
             break;
@@ -156,7 +160,7 @@ int copiarBanco(sqlite3* de, sqlite3* para, int esperaMs) {
 
 // The failure of a copy, named by the database `nome` it concerns.
 [[noreturn]] void falharCopia(int codigo, const QString& nome) {
-    if ((codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED)
+    if (ocupado(codigo))
         throw Erro(erros::BancoBloqueado, QStringLiteral("Banco de dados em uso em outra estação: ") + nome);
     throw Erro(erros::BancoNaoAbre, QString::fromUtf8(sqlite3_errstr(codigo)) + QStringLiteral(": ") + nome);
 }
@@ -362,25 +366,34 @@ private:
         const Banco instalado(item.host, SQLITE_OPEN_READWRITE);
         const QString copia = copiaDe(item);
         QDir().mkpath(QFileInfo(copia).absolutePath());
-        int r = SQLITE_OK;
-        {
-            const Banco guardado(copia, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-            r = copiarBanco(instalado.get(), guardado.get(), pedido_.esperaBloqueioMs);
-            if (r == SQLITE_DONE)
-                sqlite3_exec(guardado.get(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+        const Banco guardado(copia, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        // Nothing waits between keeping the database and writing into it, so that what another
+        // workstation commits is in one or the other: a lock in the way is waited for by keeping
+        // the database again.
+        const QDeadlineTimer prazo(pedido_.esperaBloqueioMs);
+        int guardar = SQLITE_OK, restaurar = SQLITE_BUSY;
+        while (ocupado(restaurar)) {
+            guardar = copiarBanco(instalado.get(), guardado.get(), int(prazo.remainingTime()));
+            if (guardar != SQLITE_DONE)
+                break;
+            restaurar = copiarBanco(doArquivo, instalado.get(), 0);
+            if (ocupado(restaurar) && prazo.hasExpired())
+                break;
+            if (ocupado(restaurar))
+                QThread::msleep(20);
         }
-        if (danificado(r)) {
+        if (danificado(guardar)) {
             // No workstation can use it anyway: it is kept as it is and replaced whole.
             QFile::remove(copia);
             return colocarNoLugar(item, arquivo);
         }
-        if (r != SQLITE_DONE)
-            falharCopia(r, nome);
+        if (guardar != SQLITE_DONE)
+            falharCopia(guardar, nome);
         guardados_.insert(item.host);
         ++resultado_.copiasGuardadas;
-        r = copiarBanco(doArquivo, instalado.get(), pedido_.esperaBloqueioMs);
-        if (r != SQLITE_DONE)
-            falharCopia(r, danificado(r) ? item.nome + QStringLiteral(" (no arquivo compactado)") : nome);
+        sqlite3_exec(guardado.get(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+        if (restaurar != SQLITE_DONE)
+            falharCopia(restaurar, danificado(restaurar) ? item.nome + QStringLiteral(" (no arquivo compactado)") : nome);
         feitos_.push_back(substituidoPor(item, true));
     }
 

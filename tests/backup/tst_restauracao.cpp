@@ -467,6 +467,27 @@ private slots:
         QVERIFY(conteudoBanco(caminhos::paraHost(r.pastaEmergencia) + u'/' + outro).contains(QStringLiteral("entre")));
     }
 
+    // A workstation that commits while the restore waits for its lock: what it committed is kept.
+    void commitEnquantoARestauracaoEsperaFicaGuardado() {
+        estragar();
+        sqlite3* outra = nullptr;
+        sqlite3_open(QFile::encodeName(host(Banco2)).constData(), &outra);
+        sqlite3_busy_timeout(outra, 20000);
+        QCOMPARE(sqlite3_exec(outra, "BEGIN IMMEDIATE; INSERT INTO depois VALUES('entre')", nullptr, nullptr, nullptr), SQLITE_OK);
+        int commit = -1;
+        std::unique_ptr<QThread> estacao(QThread::create([&] {
+            QThread::msleep(500);
+            commit = sqlite3_exec(outra, "COMMIT", nullptr, nullptr, nullptr);
+        }));
+        estacao->start();
+        const ResultadoRestauracao r = restaurarCom(pedido());
+        estacao->wait();
+        sqlite3_close(outra);
+        QCOMPARE(commit, SQLITE_OK);
+        QVERIFY2(r.feito, qPrintable(r.erro));
+        QVERIFY(conteudoBanco(caminhos::paraHost(r.pastaEmergencia) + u'/' + Banco2).contains(QStringLiteral("entre")));
+    }
+
     // The nightly backup rewrote the archive after it was verified: nothing is written from it.
     void arquivoMudouDepoisDaVerificacao() {
         estragar();
