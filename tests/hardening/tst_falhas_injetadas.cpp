@@ -11,12 +11,14 @@
 #include "falhas_teste.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtTest>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -165,6 +167,37 @@ int gravacoesFeitas(const Relatorio& relatorio) {
     return feitas;
 }
 
+// The tables the start-up gives an ID field, each with the number of its ID fields (-1 when the
+// table does not exist) and, when it has one, whether every row is numbered.
+struct EstadoID {
+    QString tabela;
+    int campos = -1;
+    bool numerada = false;
+};
+
+QList<EstadoID> estadoDosIDs(const QString& principal, int ano) {
+    QStringList tabelas{QStringLiteral("DESPESASEXTRAS"), QStringLiteral("DESPESASEXTRASCEJA")};
+    for (int a = 2000; a <= ano; ++a)
+        tabelas << QStringLiteral("DESPESASEXTRAS%1").arg(a);
+    QList<EstadoID> estados;
+    for (const QString& tabela : tabelas) {
+        EstadoID estado{tabela};
+        const QByteArray sql = QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(tabela).toUtf8();
+        const QList<Linha> colunas = consultar(principal, sql.constData());
+        if (!colunas.isEmpty()) {
+            estado.campos = 0;
+            for (const Linha& coluna : colunas)
+                estado.campos += coluna.at(QStringLiteral("name")).compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0;
+        }
+        if (estado.campos == 1) {
+            const QByteArray nulos = QStringLiteral("SELECT count(*) AS n FROM \"%1\" WHERE ID IS NULL").arg(tabela).toUtf8();
+            estado.numerada = consultar(principal, nulos.constData()).value(0)[QStringLiteral("n")] == QLatin1String("0");
+        }
+        estados << estado;
+    }
+    return estados;
+}
+
 // Every kind of save was refused at least once, and every refusal carries its message.
 void verificarRecusas(const Relatorio& relatorio) {
     QStringList recusados;
@@ -182,7 +215,10 @@ void matarAoAcaso(QProcess& processo, int minimo, int maximo) {
     QThread::msleep(QRandomGenerator::global()->bounded(minimo, maximo));
     ::kill(pid_t(processo.processId()), SIGKILL);
     QVERIFY(processo.waitForFinished());
-    // Ended by this kill, not by an exit of its own before it.
+}
+
+// The process was ended by the kill, not by an exit of its own before it.
+void verificarMorto(const QProcess& processo) {
     QCOMPARE(processo.exitStatus(), QProcess::CrashExit);
     QCOMPARE(processo.exitCode(), SIGKILL);
 }
@@ -193,6 +229,7 @@ class TesteFalhasInjetadas : public QObject {
     Q_OBJECT
 
     const QString gravador_ = qEnvironmentVariable("PAINEL_GRAVADOR");
+    const QString partida_ = qEnvironmentVariable("PAINEL_PARTIDA");
     const QString estacao_ = qEnvironmentVariable("PAINEL_ESTACAO");
 
     enum class Usuario { Root, Comum };
@@ -263,6 +300,7 @@ private slots:
         QVERIFY2(repeticoes() > 0, "PAINEL_FALHAS_REPETICOES must be a positive number");
         QVERIFY2(QFileInfo(gravador_).isExecutable(), "PAINEL_GRAVADOR must name the writer program");
         QVERIFY2(QFileInfo(estacao_).isExecutable(), "PAINEL_ESTACAO must name the workstation program");
+        QVERIFY2(QFileInfo(partida_).isExecutable(), "PAINEL_PARTIDA must name the start-up program");
     }
 
     void arquivosMortosNoMeioDaGravacao() {
@@ -274,6 +312,7 @@ private slots:
             QProcess processo;
             processo.start(gravador_, {QStringLiteral("repetir"), pasta.path()});
             matarAoAcaso(processo, 20, 400);
+            verificarMorto(processo);
             verificarArquivos(pasta.path());
             if (QTest::currentTestFailed())
                 return;
@@ -320,6 +359,7 @@ private slots:
             const QString relatorio = relatorios.filePath(QString::number(vez));
             iniciarEstacao(estacao, inst, 1, 600, relatorio);
             matarAoAcaso(estacao, 100, 2000);
+            verificarMorto(estacao);
             const Relatorio feito(relatorio);
             gravacoes += gravacoesFeitas(feito);
             aceitos.acrescentar(feito, true);
@@ -384,6 +424,86 @@ private slots:
         QCOMPARE(gravacoesFeitas(relatorio), 0);
         QVERIFY2(relatorio.feitos.count(QStringLiteral("login")), "the start-up and the login need no write");
         QCOMPARE(todosOsArquivos(inst.raiz.path()), antes);
+    }
+
+    // The ID upgrade of a start killed at random, then a whole start: every database passes the
+    // integrity check, every table has its ID field once with every row numbered, and the marker
+    // lists every table, SIM where that start added the field, NAO where it was there already or
+    // the table is missing.
+    void atualizacaoIDMorta() {
+        constexpr int Ano = 2024;
+        InstalacaoDemo inst(Ano);
+        const QString escola = inst.unidadeC + QStringLiteral("/ELOVIA3/ESCOLA1/");
+        const QString principal = escola + QStringLiteral("ARQUIVO.MDB");
+        const QString marcador = escola + QStringLiteral("ID_DESPESAS.TXT");
+        QVERIFY(!QFile::exists(marcador));
+        const QByteArray original = bytesDe(principal);
+        const QList<EstadoID> antes = estadoDosIDs(principal, Ano);
+        QVERIFY(std::any_of(antes.begin(), antes.end(), [](const EstadoID& e) { return e.campos == 0; }));
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("ELOVIA_UNIDADES"), QStringLiteral("C=") + inst.unidadeC);
+        const auto restaurar = [&] {
+            QFile::remove(marcador);
+            QFile::remove(principal + QStringLiteral("-journal"));
+            QFile arquivo(principal);
+            QVERIFY(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(arquivo.write(original), original.size());
+        };
+        // How long a whole start takes here: the kills fall anywhere inside one.
+        QElapsedTimer relogio;
+        relogio.start();
+        QProcess inteira;
+        inteira.setProcessEnvironment(ambiente);
+        inteira.start(partida_, {QString::number(Ano)});
+        QVERIFY(inteira.waitForFinished(120'000));
+        QCOMPARE(inteira.exitCode(), 0);
+        const int duracao = int(relogio.elapsed());
+        restaurar();
+
+        int noMeio = 0;
+        for (int vez = 0; vez < repeticoes(); ++vez) {
+            QProcess processo;
+            processo.setProcessEnvironment(ambiente);
+            processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            processo.start(partida_, {QString::number(Ano)});
+            matarAoAcaso(processo, 1, duracao + 1);  // a start a little quicker than the first ends before
+            if (processo.exitStatus() == QProcess::NormalExit)
+                QCOMPARE(processo.exitCode(), 0);
+            if (QTest::currentTestFailed())
+                return;
+            verificarBancos(inst.unidadeC);
+            const QList<EstadoID> morto = estadoDosIDs(principal, Ano);
+            int acrescentados = 0;
+            for (int i = 0; i < morto.size(); ++i) {
+                QCOMPARE(morto[i].campos == -1, antes[i].campos == -1);
+                QVERIFY2(morto[i].campos <= 1, qPrintable(morto[i].tabela));
+                QVERIFY2(morto[i].campos != 1 || morto[i].numerada, qPrintable(morto[i].tabela));
+                acrescentados += morto[i].campos == 1 && antes[i].campos == 0;
+            }
+            // The marker is written whole once every table was tried: a start killed before has none.
+            const bool terminou = QFile::exists(marcador);
+            if (!terminou && acrescentados > 0)
+                ++noMeio;
+
+            PartidaDemo depois(Ano);
+            depois.executar();
+            QVERIFY(depois.menuMostrado());
+            verificarBancos(inst.unidadeC);
+            const QList<EstadoID> final = estadoDosIDs(principal, Ano);
+            QStringList esperado;
+            for (int i = 0; i < final.size(); ++i) {
+                QVERIFY2(final[i].campos == -1 || (final[i].campos == 1 && final[i].numerada), qPrintable(final[i].tabela));
+                const QString nome = i < 2 ? final[i].tabela : final[i].tabela.mid(QStringLiteral("DESPESASEXTRAS").size());
+                const bool acrescentado = terminou ? antes[i].campos == 0 : morto[i].campos == 0;
+                esperado << QStringLiteral("\"%1 %2\"").arg(nome, acrescentado ? QStringLiteral("SIM") : QStringLiteral("NAO"));
+            }
+            QCOMPARE(QString::fromLatin1(bytesDe(marcador)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), esperado);
+            restaurar();
+            if (QTest::currentTestFailed())
+                return;
+        }
+        qInfo("%d of %d kills fell inside the upgrade (a whole start takes %d ms)", noMeio, repeticoes(), duracao);
+        QVERIFY2(noMeio > 0, "no kill fell inside the upgrade");
     }
 };
 
