@@ -249,6 +249,17 @@ class TesteFalhasCopias : public QObject {
         QCOMPARE(preparo.exitCode(), 0);
     }
 
+    // Prepared, and one whole run of `operacao` done, as the next fault finds the installation.
+    void prepararComUmaExecucao(const Pastas& pastas, const QString& operacao) {
+        preparar(pastas, operacao);
+        if (QTest::currentTestFailed())
+            return;
+        QProcess primeira;
+        iniciar(primeira, pastas, {operacao, pastas.unidade, QStringLiteral("1")});
+        QVERIFY(primeira.waitForFinished(120'000));
+        QCOMPARE(primeira.readAllStandardOutput(), operacao.toUtf8() + " ok\n");
+    }
+
     // `inteira`: the last run was not killed, so that nothing a killed run left may remain.
     void verificarTudo(const Pastas& pastas, const QString& operacao, bool inteira) {
         verificacoes().at(operacao)(pastas.unidade);
@@ -345,13 +356,9 @@ private slots:
     void discoCheio() {
         QFETCH(QString, operacao);
         Pastas pastas;
-        preparar(pastas, operacao);
+        prepararComUmaExecucao(pastas, operacao);
         if (QTest::currentTestFailed())
             return;
-        QProcess primeira;
-        iniciar(primeira, pastas, {operacao, pastas.unidade, QStringLiteral("1")});
-        QVERIFY(primeira.waitForFinished(120'000));
-        QCOMPARE(primeira.readAllStandardOutput(), operacao.toUtf8() + " ok\n");
         const auto antes = retrato(pastas.unidade);
 
         QProcess cheio;
@@ -383,13 +390,9 @@ private slots:
         if (const QString motivo = usuarioComumIndisponivel(copiador_); !motivo.isEmpty())
             QSKIP(qPrintable(motivo));
         Pastas pastas;
-        preparar(pastas, operacao);
+        prepararComUmaExecucao(pastas, operacao);
         if (QTest::currentTestFailed())
             return;
-        QProcess primeira;
-        iniciar(primeira, pastas, {operacao, pastas.unidade, QStringLiteral("1")});
-        QVERIFY(primeira.waitForFinished(120'000));
-        QCOMPARE(primeira.readAllStandardOutput(), operacao.toUtf8() + " ok\n");
         // The update's list waits again, as an administrator would leave it.
         QVERIFY(GravarIni(QStringLiteral("MAXIMO_DE_DOWNLOADS"), QStringLiteral("MAX"), QStringLiteral("1"),
                           pastas.unidade + u'/' + ArquivoTarefas));
