@@ -97,6 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     TarefasRemotas tarefas(estado, plataforma, baixador);
     baixador.tarefas = &tarefas;
     const QString listadas = LerIni(QStringLiteral("MAXIMO_DE_DOWNLOADS"), QStringLiteral("MAX"), a.tarefas);
+    // Each task rewrites the task file: hundreds of them take seconds under the sanitizers, which
+    // libFuzzer reports as a hang. The cap on the count is the unit tests' business.
+    if (inteiroLimitado(valorNumerico(listadas)) > 100)
+        return 0;
     // Plain names among the first tasks, which must get installed: the run is not refusing all.
     QStringList simples;
     static const QRegularExpression nomeSimples(QStringLiteral("^[A-Za-z0-9_-]+(\\.[A-Za-z0-9_-]+)?$"));
