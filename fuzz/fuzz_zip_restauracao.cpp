@@ -37,7 +37,7 @@ const Unidade& unidade() {
 // The entry's bytes counted by a reader of its own, or -1 when it cannot be read.
 qint64 bytesDaEntrada(const QString& arquivo, std::uint64_t indice) {
     int erro = 0;
-    const std::unique_ptr<zip_t, decltype(&zip_discard)> zip(zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &erro),
+    const std::unique_ptr<zip_t, decltype(&zip_discard)> zip(zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &erro),
                                                              zip_discard);
     if (!zip)
         return -1;

@@ -41,7 +41,10 @@ using Zip = std::unique_ptr<zip_t, FecharZip>;
 
 Zip abrirZip(const QString& host) {
     int codigo = 0;
-    Zip zip(zip_open(QFile::encodeName(host).constData(), ZIP_RDONLY, &codigo));
+    // Opened as the verification opens it: an archive with bytes before its entries is read one way
+    // with the consistency check and another way without, and the entries restored must be the ones
+    // verified.
+    Zip zip(zip_open(QFile::encodeName(host).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo));
     if (!zip)
         throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Arquivo compactado com defeito: ") + host);
     return zip;
@@ -486,8 +489,11 @@ bool PedidoRestauracao::inclui(const QString& nome) const {
 PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
     PlanoRestauracao plano;
     plano.arquivoHost = caminhos::paraHost(pedido.arquivo);
-    conferirArquivoZip(plano.arquivoHost, pedido.progresso ? pedido.progresso : [](int) {});
+    const int verificadas = conferirArquivoZip(plano.arquivoHost, pedido.progresso ? pedido.progresso : [](int) {});
     const Zip zip = abrirZip(plano.arquivoHost);
+    if (zip_get_num_entries(zip.get(), 0) != verificadas)
+        throw Erro(erros::ErroAcessoCaminho,
+                   QStringLiteral("Arquivo compactado com defeito: as entradas lidas não são as verificadas"));
     QSet<QString> escolas;
     bool daSuite = false;
     for (zip_int64_t i = 0; i < zip_get_num_entries(zip.get(), 0); ++i) {
