@@ -115,14 +115,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     for (const QString& nome : simples)
         EXIGIR(baixador.instalados.contains(nome));
 
+    // Names are the same whatever their letter case, as on Windows: "ACADEMIcO.EXE" replaces the
+    // installed ACADEMICO.EXE.
     QStringList esperados{QStringLiteral("ESCOLA1")};
     for (const QString& nome : baixador.instalados) {
         esperados << nome << u'X' + nome;
-        QFile instalado(a.elovia3 + u'/' + nome);
+        QFile instalado(caminhos::paraHost(QStringLiteral("C:\\ELOVIA3\\") + nome));
         EXIGIR(instalado.open(QIODevice::ReadOnly));
     }
     for (const QString& entrada : QDir(a.elovia3).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-        EXIGIR(esperados.contains(entrada));
+        EXIGIR(esperados.contains(entrada, Qt::CaseInsensitive));
     QDirIterator todos(a.raiz, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (todos.hasNext()) {
         const QString arquivo = todos.next();
