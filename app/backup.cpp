@@ -20,14 +20,8 @@ using namespace painel;
 
 namespace {
 
-QTextStream& saida() {
-    static QTextStream s(stdout);
-    return s;
-}
-QTextStream& avisos() {
-    static QTextStream s(stderr);
-    return s;
-}
+QTextStream& saida() { return saidaDoTerminal(); }
+QTextStream& avisos() { return avisosDoTerminal(); }
 
 // One line per archived file, or a bar redrawn in place on a terminal.
 class Progresso {

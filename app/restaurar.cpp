@@ -21,14 +21,8 @@ using namespace painel;
 
 namespace {
 
-QTextStream& saida() {
-    static QTextStream s(stdout);
-    return s;
-}
-QTextStream& avisos() {
-    static QTextStream s(stderr);
-    return s;
-}
+QTextStream& saida() { return saidaDoTerminal(); }
+QTextStream& avisos() { return avisosDoTerminal(); }
 
 bool unidadeValida(const QString& unidade) { return unidade.size() == 2 && unidade[1] == u':'; }
 

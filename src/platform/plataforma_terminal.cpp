@@ -14,14 +14,14 @@ PlataformaTerminal::PlataformaTerminal(QString pastaPrograma, std::function<void
     : pastaPrograma_(std::move(pastaPrograma)), aoMostrarMenu_(std::move(aoMostrarMenu)), codigoAoEncerrar_(codigoAoEncerrar) {}
 
 Resposta PlataformaTerminal::mensagem(const QString& texto, const QString& titulo, Icone, Botoes botoes, Resposta padrao) {
-    QTextStream(stderr) << titulo << ": " << texto << Qt::endl;
+    avisosDoTerminal() << titulo << ": " << texto << Qt::endl;
     return botoes == Botoes::Ok ? Resposta::Ok : padrao;
 }
 
 void PlataformaTerminal::mostrarModal(const QString& formulario) {
     if (formulario == QLatin1String("PAINEL"))
         return aoMostrarMenu_();
-    QTextStream(stderr) << "A instalação não tem a configuração da escola: abra o ELOVIA uma vez neste micro." << Qt::endl;
+    avisosDoTerminal() << "A instalação não tem a configuração da escola: abra o ELOVIA uma vez neste micro." << Qt::endl;
 }
 
 void PlataformaTerminal::encerrar() {
@@ -34,6 +34,16 @@ QString PlataformaTerminal::nomeComputador() const { return nomeComputadorDoSist
 QString pastaProgramaDoArgumento(const QString& pasta) {
     const bool logica = pasta.startsWith(QLatin1String("\\\\")) || (pasta.size() >= 2 && pasta[1] == u':');
     return logica ? pasta : caminhos::paraLogico(QFileInfo(pasta).absoluteFilePath());
+}
+
+QTextStream& saidaDoTerminal() {
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream& avisosDoTerminal() {
+    static QTextStream s(stderr);
+    return s;
 }
 
 }  // namespace painel

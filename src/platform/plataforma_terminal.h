@@ -3,6 +3,7 @@
 #include "platform/plataforma.h"
 
 #include <QString>
+#include <QTextStream>
 #include <functional>
 
 namespace painel {
@@ -38,5 +39,9 @@ private:
 // The program folder given on a command line: "X:\..." or "\\server\share\..." is logical; any
 // other folder is a host folder, made logical.
 QString pastaProgramaDoArgumento(const QString& pasta);
+
+// The standard output and error streams of a program without windows, one of each per program.
+QTextStream& saidaDoTerminal();
+QTextStream& avisosDoTerminal();
 
 }  // namespace painel
