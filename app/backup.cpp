@@ -2,9 +2,9 @@
 // for a scheduled daily run; painel-backup --verificar ARQUIVO.ZIP reads an archive back.
 // Exit status: 0 the archive was written and verified with every file; 2 written and verified, but
 // files were left out (listed in the error log); 1 no archive was made, or the one checked is bad.
+#include "archive/conferencia_zip.h"
+#include "archive/status_zip.h"
 #include "backup/backup_agendado.h"
-#include "backup/conferencia_zip.h"
-#include "backup/status_zip.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/plataforma_terminal.h"

@@ -7,12 +7,12 @@
 // Exit status: 0 verified, or restored in full; 1 refused, declined or failed (nothing changed), or
 // no backup folder for the window; 64 a wrong command line.
 #include "backup/pasta_dos_backups.h"
-#include "backup/restauracao.h"
-#include "backup/restauracao_janela.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/plataforma_terminal.h"
 #include "platform/texto.h"
+#include "restore/restauracao.h"
+#include "restore/restauracao_janela.h"
 
 #include <QApplication>
 #include <QTextStream>

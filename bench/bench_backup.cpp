@@ -6,7 +6,7 @@
 // Usage: bench_backup [rounds]
 //        bench_backup --gerar FOLDER SCALE   (only makes the installation, e.g. to profile the engine)
 //        bench_backup --motor FOLDER ARCHIVE (the engine's child mode)
-#include "backup/motor_backup.h"
+#include "archive/motor_backup.h"
 
 #include <QCoreApplication>
 #include <QDir>

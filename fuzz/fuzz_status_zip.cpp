@@ -2,7 +2,7 @@
 // one-character separator, give the text back, and there is no field past the last; a status built from
 // values reads back those values (a file name without "|"); the label text never fails.
 #include "apoio_fuzz.h"
-#include "backup/status_zip.h"
+#include "archive/status_zip.h"
 
 using namespace painel::backup;
 

@@ -4,10 +4,10 @@
 // plain relative name (no "." or "..", no drive, not rooted) and a host path inside the drive's
 // folder, and the size it states is the number of bytes its entry gives when read again on its own.
 #include "apoio_fuzz.h"
-#include "backup/restauracao.h"
 #include "pasta_fuzz.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
+#include "restore/restauracao.h"
 
 #include <QDir>
 #include <QFile>

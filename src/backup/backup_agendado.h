@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backup/resultado_backup.h"
+#include "archive/resultado_backup.h"
 
 #include <QDate>
 #include <QString>

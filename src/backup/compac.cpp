@@ -1,6 +1,6 @@
 #include "backup/compac.h"
 
-#include "backup/status_zip.h"
+#include "archive/status_zip.h"
 #include "platform/texto.h"
 #include "startup/estado.h"
 #include "startup/passos.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backup/motor_backup.h"
+#include "archive/motor_backup.h"
 #include "platform/plataforma.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "backup/janela_compac.h"
 
+#include "archive/execucao_backup.h"
 #include "backup/aparencia_backup.h"
 #include "backup/compac.h"
-#include "backup/execucao_backup.h"
 #include "platform/controles.h"
 #include "platform/twips.h"
 #include "startup/estado.h"

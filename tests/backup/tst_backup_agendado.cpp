@@ -1,5 +1,5 @@
+#include "archive/conferencia_zip.h"
 #include "backup/backup_agendado.h"
-#include "backup/conferencia_zip.h"
 #include "backup/frmbackp.h"
 #include "micro_backup.h"
 #include "platform/erro.h"

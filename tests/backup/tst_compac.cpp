@@ -1,7 +1,7 @@
+#include "archive/status_zip.h"
 #include "backup/compac.h"
-#include "backup/status_zip.h"
-#include "platform/texto.h"
 #include "plataforma_teste.h"
+#include "platform/texto.h"
 #include "startup/estado.h"
 #include "unidade_teste.h"
 

@@ -1,7 +1,7 @@
+#include "archive/status_zip.h"
 #include "backup/compac.h"
 #include "backup/janela_compac.h"
 #include "backup/janela_frmbackp.h"
-#include "backup/status_zip.h"
 #include "micro_backup.h"
 #include "plataforma_teste.h"
 #include "startup/estado.h"

@@ -9,12 +9,12 @@
 // OPERACAO is backup, atualizacao or restauracao; PASTA is drive C: while it runs.
 #include "copiador_comum.h"
 
-#include "backup/motor_backup.h"
-#include "backup/restauracao.h"
+#include "archive/motor_backup.h"
 #include "plataforma_teste.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/ini.h"
+#include "restore/restauracao.h"
 #include "startup/estado.h"
 #include "updates/assinatura.h"
 #include "updates/baixador.h"

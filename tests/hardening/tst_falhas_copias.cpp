@@ -8,7 +8,7 @@
 #include "copiador_comum.h"
 #include "falhas_teste.h"
 
-#include "backup/conferencia_zip.h"
+#include "archive/conferencia_zip.h"
 #include "platform/erro.h"
 #include "platform/ini.h"
 

@@ -1,4 +1,4 @@
-#include "backup/verificacao_zip.h"
+#include "archive/verificacao_zip.h"
 
 #include "platform/erro.h"
 

@@ -1,4 +1,4 @@
-#include "backup/execucao_backup.h"
+#include "archive/execucao_backup.h"
 
 #include <QMetaObject>
 

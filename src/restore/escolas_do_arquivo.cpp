@@ -1,4 +1,4 @@
-#include "backup/escolas_do_arquivo.h"
+#include "restore/escolas_do_arquivo.h"
 
 #include <QFile>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "backup/gravador_zip.h"
+#include "archive/gravador_zip.h"
 
-#include "backup/arquivo_provisorio.h"
+#include "archive/arquivo_provisorio.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "backup/restauracao_janela.h"
+#include "restore/restauracao_janela.h"
 
-#include "backup/escolas_do_arquivo.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/texto.h"
+#include "restore/escolas_do_arquivo.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backup/restauracao.h"
+#include "restore/restauracao.h"
 
 #include <QDialog>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "backup/arquivo_provisorio.h"
+#include "archive/arquivo_provisorio.h"
 
-#include "backup/falha_sistema.h"
+#include "archive/falha_sistema.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>

@@ -1,4 +1,4 @@
-#include "backup/selecao.h"
+#include "archive/selecao.h"
 
 #include "platform/arquivos.h"
 #include "platform/caminhos.h"

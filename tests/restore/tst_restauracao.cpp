@@ -1,9 +1,9 @@
-#include "backup/motor_backup.h"
+#include "archive/motor_backup.h"
 #include "backup/pasta_dos_backups.h"
-#include "backup/restauracao.h"
 #include "instalacao_demo.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
+#include "restore/restauracao.h"
 #include "startup/trava_elovia3.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "backup/conferencia_zip.h"
+#include "archive/conferencia_zip.h"
 
-#include "backup/falha_sistema.h"
-#include "backup/verificacao_zip.h"
+#include "archive/falha_sistema.h"
+#include "archive/verificacao_zip.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
 

@@ -1,6 +1,6 @@
-#include "backup/motor_backup.h"
-#include "backup/restauracao_janela.h"
+#include "archive/motor_backup.h"
 #include "platform/erro.h"
+#include "restore/restauracao_janela.h"
 #include "unidade_teste.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backup/gravador_zip.h"
+#include "archive/gravador_zip.h"
 
 #include <functional>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "backup/fonte_arquivo.h"
+#include "archive/fonte_arquivo.h"
 
-#include "backup/descritor.h"
-#include "backup/falha_sistema.h"
+#include "archive/descritor.h"
+#include "archive/falha_sistema.h"
 #include "platform/erro.h"
 
 #include <QFile>

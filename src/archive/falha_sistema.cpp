@@ -1,4 +1,4 @@
-#include "backup/falha_sistema.h"
+#include "archive/falha_sistema.h"
 
 #include "platform/erro.h"
 

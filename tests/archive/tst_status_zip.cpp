@@ -1,4 +1,4 @@
-#include "backup/status_zip.h"
+#include "archive/status_zip.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "backup/deflate_blocos.h"
+#include "archive/deflate_blocos.h"
 
 #include <libdeflate.h>
 #include <new>
