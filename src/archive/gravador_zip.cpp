@@ -157,7 +157,7 @@ void GravadorZip::descartarEntrada() {
     emEntrada_ = false;
 }
 
-void GravadorZip::concluir() {
+void GravadorZip::concluir(const QByteArray& comentario) {
     const std::uint64_t inicio = saida_.tamanho();
     for (const Entrada& e : entradas_) {
         const QByteArray cabecalho = cabecalhoCentral(e);
@@ -195,7 +195,8 @@ void GravadorZip::concluir() {
                                .u16(total16)
                                .u32(zip64 ? Limite32 : std::uint32_t(tamanhoDiretorio))
                                .u32(zip64 ? Limite32 : std::uint32_t(inicio))
-                               .u16(0)
+                               .u16(std::uint16_t(comentario.size()))
+                               .bytes(comentario)
                                .dados();
     saida_.gravar(fim.constData(), std::size_t(fim.size()));
 }

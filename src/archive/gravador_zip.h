@@ -39,8 +39,8 @@ public:
     void concluirEntrada(std::uint32_t crc, std::uint64_t tamanho);
     // Drops the entry begun last, as if it had never been started.
     void descartarEntrada();
-    // The central directory and the end records.
-    void concluir();
+    // The central directory and the end records, with the archive's comment (at most 65,535 bytes).
+    void concluir(const QByteArray& comentario = {});
 
     const std::vector<Entrada>& entradas() const { return entradas_; }
 

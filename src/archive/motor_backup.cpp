@@ -225,7 +225,7 @@ public:
         gravarTudo(saida, gravador);
         if (resultado_.arquivos == 0)
             return;
-        gravador.concluir();
+        gravador.concluir(comentarioDasRaizes(pedido_.raizes));
         verificarZip([&] { return saida.abrirLeitura(); }, gravador.entradas(),
                      [&](int percentual) { avisar(acoes::Testando, 0, pedido_.arquivo, 0, percentual); });
         saida.confirmar();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/raizes_arquivo.h"
 #include "archive/resultado_backup.h"
 
 #include <QString>
@@ -12,6 +13,7 @@ namespace painel::backup {
 struct PedidoBackup {
     QStringList padroes;  // see selecao.h
     QString arquivo;      // logical path of the archive, base name + ".ZIP"
+    RaizesArquivo raizes;  // written into the archive's comment for the restore
     // Status texts (status_zip.h), called on the thread that runs `compactar`.
     std::function<void(const QString&)> progresso;
     // Seam for the fault tests: called after every write into the new archive, with the bytes

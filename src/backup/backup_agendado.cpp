@@ -19,6 +19,7 @@ BackupAgendado fazerBackupAgendado(Estado& estado, const QDate& hoje,
     pedido.progresso = progresso;
     try {
         pedido.padroes = padroesDoBackup(estado);
+        pedido.raizes = raizesDoBackup(estado);
         fim.resultado = compactar(pedido);
     } catch (const Erro& e) {
         fim.resultado.falhas.append({e.numero(), e.descricao()});

@@ -1,6 +1,7 @@
 #include "backup/compac.h"
 
 #include "archive/status_zip.h"
+#include "backup/frmbackp.h"
 #include "platform/texto.h"
 #include "startup/estado.h"
 #include "startup/passos.h"
@@ -66,6 +67,7 @@ PedidoBackup Compac::ativar() {
     PedidoBackup pedido;
     pedido.padroes = padroes();
     pedido.arquivo = arquivo();
+    pedido.raizes = modo_ == ModoCompac::Backup ? raizesDoBackup(estado_) : RaizesArquivo{estado_.PastaPrograma, {}};
     return pedido;
 }
 

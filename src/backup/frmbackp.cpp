@@ -24,7 +24,11 @@ constexpr int ParametroNomePorData = 2;
 constexpr int ParametroPastaBackup = 3;
 constexpr int ParametroFotos = 4;
 
+const QString PastaFotos = QStringLiteral("C:\\ELOVIA\\ELOVIA3\\E3fotos");
+
 QString parametro(const Estado& estado, int numero) { return estado.ParametrosAvancados[numero].texto(); }
+
+bool fotosNoBackup(const Estado& estado) { return parametro(estado, ParametroFotos) == QLatin1String("S"); }
 
 }  // namespace
 
@@ -69,11 +73,15 @@ QStringList padroesDoBackup(const Estado& estado) {
     const QString programa = estado.PastaPrograma;
     const QString escola = programa + u'\\' + pastaDaEscola(estado.ConfigInicio[14]);
     QStringList padroes{programa + QStringLiteral("\\*.*")};
-    if (parametro(estado, ParametroFotos) == QLatin1String("S"))
-        padroes << QStringLiteral("C:\\ELOVIA\\ELOVIA3\\E3fotos\\*.*");
+    if (fotosNoBackup(estado))
+        padroes << PastaFotos + QStringLiteral("\\*.*");
     padroes << programa + QStringLiteral("\\E3BASICO\\*.*") << escola + QStringLiteral("\\*.*")
             << escola + QStringLiteral("\\E3BASICO\\*.*") << escola + QStringLiteral("\\NOTALUNO\\*.*");
     return padroes;
+}
+
+RaizesArquivo raizesDoBackup(const Estado& estado) {
+    return {estado.PastaPrograma, fotosNoBackup(estado) ? PastaFotos : QString()};
 }
 
 FrmBackp::FrmBackp(Estado& estado, Plataforma& plataforma) : estado_(estado), plataforma_(plataforma) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archive/raizes_arquivo.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -35,6 +37,10 @@ QString nomeBaseDoBackup(const Estado& estado, const QString& parte);
 // parameter 4 is "S", then E3BASICO, the school's data folder, its E3BASICO and its NOTALUNO.
 // Raises Erro 52 when the school's folder name would lead out of the installation.
 QStringList padroesDoBackup(const Estado& estado);
+
+// The folders the backup's entries come from (the program folder; the photo folder when parameter
+// 4 is "S"), which the archive records for the restore.
+RaizesArquivo raizesDoBackup(const Estado& estado);
 
 // The backup form FRMBACKP without its widgets. Its caller shows it modally and ends the program
 // when it closes.
