@@ -35,16 +35,16 @@ QString nomeAoAcaso(const QString& alvo) {
 
 }  // namespace
 
-ArquivoProvisorio::ArquivoProvisorio(const QString& alvoHost) : alvo_(alvoHost) {
+ArquivoProvisorio::ArquivoProvisorio(const QString& alvoHost, unsigned modo) : alvo_(alvoHost) {
     const QString pasta = QFileInfo(alvo_).absolutePath();
-    descritor_ = ::open(local(pasta).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+    descritor_ = ::open(local(pasta).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode_t(modo));
     if (descritor_ >= 0)
         return;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         lancarFalhaSistema(errno, alvo_);
     for (int tentativa = 0; descritor_ < 0; ++tentativa) {
         nomeProvisorio_ = nomeAoAcaso(alvo_);
-        descritor_ = ::open(local(nomeProvisorio_).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0644);
+        descritor_ = ::open(local(nomeProvisorio_).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, mode_t(modo));
         if (descritor_ < 0 && (errno != EEXIST || tentativa == 10))
             lancarFalhaSistema(errno, alvo_);
     }
@@ -85,6 +85,10 @@ void ArquivoProvisorio::cortar(std::uint64_t posicao) {
 void ArquivoProvisorio::definirModo(unsigned modo) {
     if (::fchmod(descritor_, mode_t(modo)) != 0)
         lancarFalhaSistema(errno, alvo_);
+}
+
+bool ArquivoProvisorio::definirDono(unsigned dono, unsigned grupo) {
+    return ::fchown(descritor_, uid_t(dono), gid_t(grupo)) == 0;
 }
 
 int ArquivoProvisorio::abrirLeitura() const {

@@ -15,7 +15,8 @@ namespace painel::backup {
 // Failures raise Erro (see falha_sistema.h).
 class ArquivoProvisorio {
 public:
-    explicit ArquivoProvisorio(const QString& alvoHost);
+    // `modo`: the permission bits it is created with, less the umask.
+    explicit ArquivoProvisorio(const QString& alvoHost, unsigned modo = 0644);
     ~ArquivoProvisorio();
     ArquivoProvisorio(const ArquivoProvisorio&) = delete;
     ArquivoProvisorio& operator=(const ArquivoProvisorio&) = delete;
@@ -27,8 +28,11 @@ public:
     // Drops everything from `posicao` on.
     void cortar(std::uint64_t posicao);
     std::uint64_t tamanho() const { return tamanho_; }
-    // The permission bits the file gets (it is created rw-r--r--, less the umask).
+    // The permission bits the file gets.
     void definirModo(unsigned modo);
+    // The owner and group the file gets; false when they may not be given (not a superuser, not a
+    // member of the group), and the file keeps ours.
+    bool definirDono(unsigned dono, unsigned grupo);
     // A new, independent read-only descriptor of the content (the caller closes it).
     int abrirLeitura() const;
     void confirmar();

@@ -23,7 +23,7 @@ Numerada numerar(int codigo) {
         return {erros::PermissaoNegada, "Permissão negada"};
     case ENOSPC:
     case EDQUOT:
-        return {61, "Disco cheio"};
+        return {erros::DiscoCheio, "Disco cheio"};
     default:
         return {erros::ErroAcessoCaminho, "Erro de acesso a caminho/arquivo"};
     }

@@ -16,9 +16,18 @@ public:
     virtual std::uint64_t tamanho() const = 0;
     // Reads the next bytes into `destino`; fewer than `maximo` only at the end.
     virtual std::size_t ler(std::uint8_t* destino, std::size_t maximo) = 0;
+    // Whether the file was written to since it was opened: what was read may be torn. A database
+    // read under SQLite's lock never is.
+    virtual bool mudou() const { return false; }
+    // A database SQLite cannot read, archived as its bytes: its journal belongs beside it.
+    virtual bool bancoComoBytes() const { return false; }
+    // The file's permission bits.
+    virtual unsigned modo() const = 0;
 };
 
-// `nome` is what error descriptions call the file (its logical path).
-std::unique_ptr<FonteArquivo> abrirFonte(const QString& host, const QString& nome);
+// `nome` is what error descriptions call the file (its logical path). Only a regular file is
+// read, never through a symbolic link; anything else raises Erro. A database locked by another
+// connection is waited for `esperaBloqueioMs`, then raises BancoBloqueado.
+std::unique_ptr<FonteArquivo> abrirFonte(const QString& host, const QString& nome, int esperaBloqueioMs = 10000);
 
 }  // namespace painel::backup

@@ -112,7 +112,7 @@ QByteArray cabecalhoCentral(const GravadorZip::Entrada& e) {
         .u16(0)  // comment
         .u16(0)  // disk
         .u16(0)  // internal attributes
-        .u32(0100644u << 16)  // a regular file, rw-r--r--
+        .u32((0100000u | (e.modo & 0777)) << 16)  // a regular file and its permission bits
         .u32(posicao64 ? Limite32 : std::uint32_t(e.deslocamento))
         .bytes(e.nome)
         .bytes(extra)
@@ -122,11 +122,12 @@ QByteArray cabecalhoCentral(const GravadorZip::Entrada& e) {
 }  // namespace
 
 void GravadorZip::iniciarEntrada(const QString& nome, const QDateTime& modificado, Metodo metodo,
-                                 std::uint64_t tamanhoMaximo) {
+                                 std::uint64_t tamanhoMaximo, unsigned modo) {
     Entrada e;
     e.nome = nome.toUtf8();
     e.modificado = modificado;
     e.metodo = metodo;
+    e.modo = modo;
     e.zip64Local = tamanhoMaximo + FolgaDeflate >= Limite32;
     e.deslocamento = saida_.tamanho();
     const QByteArray cabecalho = cabecalhoLocal(e);

@@ -23,6 +23,7 @@ public:
         QByteArray nome;  // UTF-8, '/' between folders
         QDateTime modificado;
         Metodo metodo = Deflate;
+        unsigned modo = 0644;     // permission bits
         bool zip64Local = false;  // the local header carries zip64 sizes
         std::uint32_t crc = 0;
         std::uint64_t tamanho = 0;
@@ -33,8 +34,10 @@ public:
     explicit GravadorZip(ArquivoProvisorio& saida) : saida_(saida) {}
 
     // `tamanhoMaximo` bounds the entry's size: a local header with zip64 sizes is written when
-    // the data could reach the 4 GiB limit.
-    void iniciarEntrada(const QString& nome, const QDateTime& modificado, Metodo metodo, std::uint64_t tamanhoMaximo);
+    // the data could reach the 4 GiB limit. `modo`: the file's permission bits, kept as a Unix
+    // archiver keeps them.
+    void iniciarEntrada(const QString& nome, const QDateTime& modificado, Metodo metodo, std::uint64_t tamanhoMaximo,
+                        unsigned modo = 0644);
     void gravarDados(const void* dados, std::size_t tamanho);
     void concluirEntrada(std::uint32_t crc, std::uint64_t tamanho);
     // Drops the entry begun last, as if it had never been started.

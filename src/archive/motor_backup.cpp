@@ -2,6 +2,8 @@
 
 #include "archive/arquivo_provisorio.h"
 #include "archive/deflate_blocos.h"
+#include "archive/descritor.h"
+#include "archive/falha_sistema.h"
 #include "archive/fonte_arquivo.h"
 #include "archive/gravador_zip.h"
 #include "archive/selecao.h"
@@ -10,14 +12,22 @@
 #include "platform/caminhos.h"
 #include "platform/erro.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <condition_variable>
+#include <fcntl.h>
 #include <deque>
 #include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -30,13 +40,22 @@ constexpr std::size_t TamanhoPedaco = std::size_t(2) << 20;
 
 enum class Metodo { Indefinido, Armazenado, Deflate };
 
-// A piece of one file on its way from the reader through a compressor to the writer; or, with
-// `falha` set, the news that the file could not be read from here on.
+// A piece of one file on its way from the reader through a compressor to the writer, or news of
+// the file for the writer.
 struct Pedaco {
+    enum Tipo {
+        Dados,
+        Falha,    // the file could not be read from here on: left out
+        Refazer,  // what was read of the file is torn: the writer drops its entry, a new read follows
+        Nada,     // nothing of the file now (left for a later attempt, or not to be archived)
+    };
+    Tipo tipo = Dados;
     std::size_t arquivo = 0;
+    std::uint64_t leitura = 0;  // one number per read of a file, of which a file may have several
     bool primeiro = false;
     bool ultimo = false;
     std::uint64_t tamanhoArquivo = 0;  // on the first piece
+    unsigned modo = 0;                 // on the first piece
     std::vector<std::uint8_t> dados;
     std::vector<std::uint8_t> comprimido;
     std::uint32_t crc = 0;
@@ -48,7 +67,7 @@ struct Pedaco {
 // writer takes them in that order, so the archive is the same whatever the threads do.
 class Esteira {
 public:
-    Esteira(std::size_t arquivos, std::size_t maximoEmVoo) : metodos_(arquivos, Metodo::Indefinido), maximo_(maximoEmVoo) {}
+    explicit Esteira(std::size_t maximoEmVoo) : maximo_(maximoEmVoo) {}
 
     // Reader: waits for room. False when the run stops.
     bool entregar(std::unique_ptr<Pedaco> p) {
@@ -77,16 +96,18 @@ public:
         fila_.pop_front();
         return item;
     }
-    // The method of a file, decided by its first piece; later pieces wait for it.
-    void decidir(std::size_t arquivo, Metodo metodo) {
+    // The method of one read of a file, decided by its first piece; later pieces wait for it.
+    void decidir(std::uint64_t leitura, Metodo metodo) {
         std::lock_guard trava(m_);
-        metodos_[arquivo] = metodo;
+        metodos_[leitura] = metodo;
         mudou_.notify_all();
     }
-    Metodo metodoDe(std::size_t arquivo) {
+    Metodo metodoDe(std::uint64_t leitura) {
         std::unique_lock trava(m_);
-        mudou_.wait(trava, [&] { return parar_ || metodos_[arquivo] != Metodo::Indefinido; });
-        return metodos_[arquivo];
+        mudou_.wait(trava, [&] { return parar_ || metodos_.count(leitura); });
+        const auto achado = metodos_.find(leitura);
+        // a run that stops never writes the piece
+        return achado == metodos_.end() ? Metodo::Armazenado : achado->second;
     }
     void pronto(std::uint64_t numero, std::unique_ptr<Pedaco> p) {
         std::lock_guard trava(m_);
@@ -130,7 +151,7 @@ private:
     std::condition_variable mudou_;
     std::deque<std::pair<std::uint64_t, std::unique_ptr<Pedaco>>> fila_;
     std::map<std::uint64_t, std::unique_ptr<Pedaco>> prontos_;
-    std::vector<Metodo> metodos_;
+    std::map<std::uint64_t, Metodo> metodos_;
     std::size_t maximo_;
     std::size_t emVoo_ = 0;
     std::uint64_t lidos_ = 0;
@@ -139,38 +160,103 @@ private:
     std::exception_ptr falha_;
 };
 
-void ler(Esteira& esteira, const std::vector<ArquivoSelecionado>& arquivos) {
-    for (std::size_t i = 0; i < arquivos.size(); ++i) {
-        std::unique_ptr<FonteArquivo> fonte;
-        std::uint64_t lido = 0;
-        bool primeiro = true;
-        try {
-            fonte = abrirFonte(arquivos[i].host, arquivos[i].logico);
-            for (bool ultimo = false; !ultimo;) {
-                auto p = std::make_unique<Pedaco>();
-                p->arquivo = i;
-                p->primeiro = primeiro;
-                p->tamanhoArquivo = fonte->tamanho();
-                p->dados.resize(std::size_t(std::min<std::uint64_t>(TamanhoPedaco, fonte->tamanho() - lido)));
-                const std::size_t n = fonte->ler(p->dados.data(), p->dados.size());
-                ultimo = n < p->dados.size() || lido + n >= fonte->tamanho();
-                p->dados.resize(n);
-                p->ultimo = ultimo;
-                lido += n;
-                primeiro = false;
-                if (!esteira.entregar(std::move(p)))
-                    return;
-            }
-        } catch (const Erro& e) {
-            auto p = std::make_unique<Pedaco>();
-            p->arquivo = i;
-            p->falha = std::make_unique<Erro>(e);
-            if (!esteira.entregar(std::move(p)))
+// Reads the files in order into the pipeline. A database held by another workstation is tried
+// again once after all the others, so that a lock held for a while does not leave it out; a plain
+// file that changes while it is read is read again once.
+class Leitor {
+public:
+    Leitor(Esteira& esteira, const std::vector<ArquivoSelecionado>& arquivos, int esperaBloqueioMs)
+        : esteira_(esteira), arquivos_(arquivos), esperaBloqueioMs_(esperaBloqueioMs), comoBytes_(arquivos.size()) {}
+
+    void executar() {
+        std::vector<std::size_t> bloqueados;
+        for (std::size_t i = 0; i < arquivos_.size(); ++i) {
+            const auto& diarioDe = arquivos_[i].diarioDe;
+            // a journal goes in only beside a database archived as its bytes
+            const bool continuar = diarioDe && !comoBytes_[*diarioDe] ? entregar(aviso(Pedaco::Nada, i))
+                                                                       : ler(i, &bloqueados);
+            if (!continuar)
                 return;
         }
+        for (const std::size_t i : bloqueados)
+            if (!ler(i, nullptr))
+                return;
+        esteira_.fimDaLeitura();
     }
-    esteira.fimDaLeitura();
-}
+
+private:
+    static std::unique_ptr<Pedaco> aviso(Pedaco::Tipo tipo, std::size_t arquivo) {
+        auto p = std::make_unique<Pedaco>();
+        p->tipo = tipo;
+        p->arquivo = arquivo;
+        return p;
+    }
+    bool entregar(std::unique_ptr<Pedaco> p) { return esteira_.entregar(std::move(p)); }
+
+    // False when the run stops. `bloqueados`: where a locked database goes for a later attempt;
+    // none on the last attempt.
+    bool ler(std::size_t i, std::vector<std::size_t>* bloqueados) {
+        const ArquivoSelecionado& arquivo = arquivos_[i];
+        try {
+            for (int vez = 1;; ++vez) {
+                const std::unique_ptr<FonteArquivo> fonte = abrirFonte(arquivo.host, arquivo.logico, esperaBloqueioMs_);
+                comoBytes_[i] = fonte->bancoComoBytes();
+                bool inteiro = false;
+                if (!lerInteiro(i, *fonte, inteiro))
+                    return false;
+                if (inteiro)
+                    return true;
+                if (vez == 2)
+                    throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Arquivo alterado durante o backup: ") + arquivo.logico);
+                if (!entregar(aviso(Pedaco::Refazer, i)))
+                    return false;
+            }
+        } catch (const Erro& e) {
+            // a journal that SQLite rolled back when it opened the database is gone, and rightly
+            if (arquivo.diarioDe && e.numero() == erros::CaminhoNaoEncontrado)
+                return entregar(aviso(Pedaco::Nada, i));
+            if (bloqueados && e.numero() == erros::BancoBloqueado) {
+                bloqueados->push_back(i);
+                return entregar(aviso(Pedaco::Nada, i));
+            }
+            auto p = aviso(Pedaco::Falha, i);
+            p->falha = std::make_unique<Erro>(e);
+            return entregar(std::move(p));
+        }
+    }
+
+    // Every piece of one read of the file but the last, which is handed over only when the file
+    // did not change while it was read (`inteiro`).
+    bool lerInteiro(std::size_t i, FonteArquivo& fonte, bool& inteiro) {
+        const std::uint64_t leitura = leituras_++;
+        std::uint64_t lido = 0;
+        for (bool primeiro = true;; primeiro = false) {
+            auto p = aviso(Pedaco::Dados, i);
+            p->leitura = leitura;
+            p->primeiro = primeiro;
+            p->tamanhoArquivo = fonte.tamanho();
+            p->modo = fonte.modo();
+            p->dados.resize(std::size_t(std::min<std::uint64_t>(TamanhoPedaco, fonte.tamanho() - lido)));
+            const std::size_t n = fonte.ler(p->dados.data(), p->dados.size());
+            p->ultimo = n < p->dados.size() || lido + n >= fonte.tamanho();
+            p->dados.resize(n);
+            lido += n;
+            if (p->ultimo && fonte.mudou())
+                return true;
+            inteiro = p->ultimo;
+            if (!entregar(std::move(p)))
+                return false;
+            if (inteiro)
+                return true;
+        }
+    }
+
+    Esteira& esteira_;
+    const std::vector<ArquivoSelecionado>& arquivos_;
+    int esperaBloqueioMs_;
+    std::vector<bool> comoBytes_;
+    std::uint64_t leituras_ = 0;
+};
 
 // Photos and archives do not shrink; a look at the start of a file spares compressing all of it
 // to find that out. Only a start that does not shrink at all counts, so a file with a
@@ -190,10 +276,10 @@ void comprimir(Esteira& esteira, int nivel) {
         auto [numero, p] = esteira.aComprimir();
         if (!p)
             return;
-        if (!p->falha) {
+        if (p->tipo == Pedaco::Dados) {
             p->crc = crc32De(p->dados.data(), p->dados.size());
             Metodo metodo = p->primeiro ? (amostraEncolhe(compressor, p->dados) ? Metodo::Deflate : Metodo::Armazenado)
-                                        : esteira.metodoDe(p->arquivo);
+                                        : esteira.metodoDe(p->leitura);
             if (metodo == Metodo::Deflate) {
                 compressor.comprimir(p->dados.data(), p->dados.size(), p->ultimo, p->comprimido);
                 // A file that does not shrink is stored; its first piece decides for it.
@@ -201,11 +287,65 @@ void comprimir(Esteira& esteira, int nivel) {
                     metodo = Metodo::Armazenado;
             }
             if (p->primeiro && !p->ultimo)
-                esteira.decidir(p->arquivo, metodo);
+                esteira.decidir(p->leitura, metodo);
             p->armazenado = metodo == Metodo::Armazenado;
         }
         esteira.pronto(numero, std::move(p));
     }
+}
+
+// Archives hold pupils' personal data and the operators' code hashes: readable by their owner
+// only, unless the archive they replace was shared with a group on purpose (its mode narrower than
+// rw-r--r--, with the group's bits), which the new one keeps with its owner and group.
+void restringirAcesso(ArquivoProvisorio& saida, const QString& destino) {
+    struct stat anterior {};
+    if (::lstat(QFile::encodeName(destino).constData(), &anterior) != 0 || !S_ISREG(anterior.st_mode))
+        return;
+    const unsigned modo = anterior.st_mode & 0777;
+    const bool deGrupo = (modo & ~0644u) == 0 && modo != 0644 && (modo & 0070) != 0;
+    if (deGrupo && saida.definirDono(anterior.st_uid, anterior.st_gid))
+        saida.definirModo(modo);
+}
+
+// "X.ZIP" -> "X.ANTERIOR.ZIP".
+QString nomeDoAnterior(const QString& arquivo) {
+    const QString extensao = QStringLiteral(".ZIP");
+    return arquivo.endsWith(extensao, Qt::CaseInsensitive) ? arquivo.chopped(extensao.size()) + QStringLiteral(".ANTERIOR.ZIP")
+                                                           : arquivo + QStringLiteral(".ANTERIOR");
+}
+
+// The archive at `destino` kept under the name of the one before it, while `destino` keeps its
+// name: a second name by a link where the file system has them, a copy elsewhere.
+void guardarAnterior(const QString& destino, const QString& anterior) {
+    const QString provisorio = anterior + QStringLiteral(".~%1.tmp").arg(::getpid());
+    if (::link(QFile::encodeName(destino).constData(), QFile::encodeName(provisorio).constData()) == 0) {
+        if (::rename(QFile::encodeName(provisorio).constData(), QFile::encodeName(anterior).constData()) != 0) {
+            const int codigo = errno;
+            ::unlink(QFile::encodeName(provisorio).constData());
+            lancarFalhaSistema(codigo, anterior);
+        }
+        sincronizarPasta(QFileInfo(anterior).absolutePath());
+        return;
+    }
+    ArquivoProvisorio copia(anterior, 0600);
+    restringirAcesso(copia, destino);
+    const Descritor origem(::open(QFile::encodeName(destino).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (origem.get() < 0)
+        lancarFalhaSistema(errno, destino);
+    std::vector<char> bloco(1 << 20);
+    for (ssize_t n; (n = ::read(origem.get(), bloco.data(), bloco.size())) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            lancarFalhaSistema(errno, destino);
+        copia.gravar(bloco.data(), std::size_t(n));
+    }
+    copia.confirmar();
+}
+
+std::uint64_t livresEm(const QString& pasta) {
+    struct statvfs info {};
+    return ::statvfs(QFile::encodeName(pasta).constData(), &info) == 0 ? std::uint64_t(info.f_bavail) * info.f_frsize : 0;
 }
 
 class Execucao {
@@ -220,15 +360,37 @@ public:
         arquivos_ = std::move(selecao.arquivos);
         if (arquivos_.empty())
             return;
-        ArquivoProvisorio saida(destino);
-        GravadorZip gravador(saida);
-        gravarTudo(saida, gravador);
-        if (resultado_.arquivos == 0)
-            return;
-        gravador.concluir(comentarioDasRaizes(pedido_.raizes));
-        verificarZip([&] { return saida.abrirLeitura(); }, gravador.entradas(),
-                     [&](int percentual) { avisar(acoes::Testando, 0, pedido_.arquivo, 0, percentual); });
-        saida.confirmar();
+        std::optional<ArquivoProvisorio> saida;
+        try {
+            saida.emplace(destino, 0600);
+            restringirAcesso(*saida, destino);
+            GravadorZip gravador(*saida);
+            gravarTudo(*saida, gravador);
+            if (resultado_.arquivos == 0)
+                return;
+            gravador.concluir(comentarioDasRaizes(pedido_.raizes));
+            verificarZip([&] { return saida->abrirLeitura(); }, gravador.entradas(),
+                         [&](int percentual) { avisar(acoes::Testando, 0, pedido_.arquivo, 0, percentual); });
+            // An archive with files left out never takes the place of the one before it alone.
+            if (resultado_.omitidos > 0 && QFileInfo(destino).isFile()) {
+                const QString anterior = nomeDoAnterior(pedido_.arquivo);
+                guardarAnterior(destino, caminhos::paraHost(anterior));
+                resultado_.anterior = anterior;
+            }
+            saida->confirmar();
+        } catch (const Erro& e) {
+            if (e.numero() != erros::DiscoCheio)
+                throw;
+            const QString pasta = caminhos::pastaDe(pedido_.arquivo);
+            resultado_.discoCheioEm = pasta;
+            const std::uint64_t escrito = saida ? saida->tamanho() : 0;
+            throw Erro(e.numero(), QStringLiteral("Disco cheio em %1: %2 bytes livres; o arquivo novo tinha %3 bytes e "
+                                                  "faltavam até %4 bytes a compactar")
+                                       .arg(pasta)
+                                       .arg(livresEm(QFileInfo(destino).absolutePath()))
+                                       .arg(escrito)
+                                       .arg(aCompactar_));
+        }
         avisar(acoes::Testado, 0, pedido_.arquivo, 0, 100);
         resultado_.gravado = true;
     }
@@ -239,11 +401,11 @@ private:
             pedido_.progresso(montarStatus(acao, int(numero), arquivo, int(arquivos_.size()), qint64(tamanho), percentual));
     }
 
-    void gravarTudo(ArquivoProvisorio& saida, GravadorZip& gravador) {
-        const unsigned threads =
-            pedido_.threads > 0 ? unsigned(pedido_.threads) : std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
-        Esteira esteira(arquivos_.size(), 2 * threads + 2);
-        std::vector<std::thread> trabalhadores;
+    unsigned compressores() const {
+        return pedido_.threads > 0 ? unsigned(pedido_.threads) : std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    }
+
+    void iniciarThreads(Esteira& esteira, std::vector<std::thread>& trabalhadores) {
         const auto protegido = [&esteira](auto tarefa) {
             return [&esteira, tarefa] {
                 try {
@@ -253,6 +415,26 @@ private:
                 }
             };
         };
+        const auto iniciar = [&](auto tarefa) {
+            try {
+                if (pedido_.antesDeIniciarThread)
+                    pedido_.antesDeIniciarThread();
+                trabalhadores.emplace_back(protegido(tarefa));
+            } catch (const std::system_error&) {
+                resultado_.inicializacaoFalhou = true;
+                throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Erro inicializando bibliotecas ZIP"));
+            }
+        };
+        iniciar([&] { Leitor(esteira, arquivos_, pedido_.esperaBloqueioMs).executar(); });
+        for (unsigned t = 0; t < compressores(); ++t)
+            iniciar([&esteira, this] { comprimir(esteira, pedido_.nivel); });
+    }
+
+    void gravarTudo(ArquivoProvisorio& saida, GravadorZip& gravador) {
+        for (const ArquivoSelecionado& arquivo : arquivos_)
+            aCompactar_ += arquivo.tamanho;
+        Esteira esteira(2 * compressores() + 2);
+        std::vector<std::thread> trabalhadores;
         // The threads are joined whatever happens below, before the pipeline goes away.
         struct Juntar {
             Esteira& esteira;
@@ -263,9 +445,7 @@ private:
                     t.join();
             }
         } juntar{esteira, trabalhadores};
-        trabalhadores.emplace_back(protegido([&] { ler(esteira, arquivos_); }));
-        for (unsigned t = 0; t < threads; ++t)
-            trabalhadores.emplace_back(protegido([&esteira, this] { comprimir(esteira, pedido_.nivel); }));
+        iniciarThreads(esteira, trabalhadores);
 
         std::uint32_t crc = 0;
         std::uint64_t tamanho = 0, previsto = 0;
@@ -274,16 +454,23 @@ private:
             if (!p)
                 break;
             const ArquivoSelecionado& arquivo = arquivos_[p->arquivo];
-            if (p->falha) {
+            switch (p->tipo) {
+            case Pedaco::Nada:
+                break;
+            case Pedaco::Refazer:
+                gravador.descartarEntrada();
+                break;
+            case Pedaco::Falha:
                 gravador.descartarEntrada();
                 ++resultado_.omitidos;
                 resultado_.falhas.append({p->falha->numero(), p->falha->descricao()});
                 avisar(acoes::Erro, p->arquivo + 1, arquivo.logico, 0, 0);
-            } else {
+                break;
+            case Pedaco::Dados:
                 if (p->primeiro) {
                     gravador.iniciarEntrada(arquivo.nomeZip, arquivo.modificado,
                                             p->armazenado ? GravadorZip::Armazenado : GravadorZip::Deflate,
-                                            p->tamanhoArquivo);
+                                            p->tamanhoArquivo, p->modo);
                     crc = 0;
                     tamanho = 0;
                     previsto = p->tamanhoArquivo;
@@ -297,11 +484,13 @@ private:
                 if (p->ultimo) {
                     gravador.concluirEntrada(crc, tamanho);
                     ++resultado_.arquivos;
+                    aCompactar_ -= std::min(aCompactar_, arquivo.tamanho);
                     avisar(acoes::Zipado, p->arquivo + 1, arquivo.logico, tamanho, 100);
                 } else {
                     avisar(acoes::Zipando, p->arquivo + 1, arquivo.logico, previsto,
                            previsto ? int(tamanho * 100 / previsto) : 100);
                 }
+                break;
             }
             esteira.gravado();
         }
@@ -310,6 +499,7 @@ private:
     const PedidoBackup& pedido_;
     ResultadoBackup& resultado_;
     std::vector<ArquivoSelecionado> arquivos_;
+    std::uint64_t aCompactar_ = 0;  // bytes of the files not yet in the archive, as listed
 };
 
 }  // namespace

@@ -16,6 +16,9 @@ struct ResultadoBackup {
     int arquivos = 0;      // files in the archive
     int omitidos = 0;      // matched files that could not be read (each has its line in `falhas`)
     QList<FalhaBackup> falhas;
+    QString anterior;          // logical path where the archive replaced was kept, when files were left out
+    QString discoCheioEm;      // logical folder of the archive, when its disk was full
+    bool inicializacaoFalhou = false;  // the compression threads could not start
 };
 
 }  // namespace painel::backup

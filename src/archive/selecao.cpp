@@ -6,19 +6,64 @@
 #include "platform/texto.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 namespace painel::backup {
 namespace {
 
-const QStringList SufixosDeDiario = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+const QString SufixoDiario = QStringLiteral("-journal");
+const QStringList SufixosWal = {QStringLiteral("-wal"), QStringLiteral("-shm")};
 
-// The database a journal name belongs to, or "" when the name is no journal's.
-QString bancoDoDiario(const QString& host) {
-    for (const QString& sufixo : SufixosDeDiario)
+// The database a name of `sufixos` belongs to, or "" when the name has none of them.
+QString bancoDe(const QString& host, const QStringList& sufixos) {
+    for (const QString& sufixo : sufixos)
         if (host.endsWith(sufixo, Qt::CaseInsensitive))
             return host.chopped(sufixo.size());
     return {};
+}
+
+// An archive of the backup folder: the weekday and date names, the transport names and the kept
+// previous ones all end in ".ZIP"; a temporary one ends in ".ZIP.~xxxxxxxx.tmp".
+bool ehArquivoCompactado(const QString& nome) {
+    static const QRegularExpression provisorio(QStringLiteral("\\.ZIP\\.~[^.]*\\.tmp$"), QRegularExpression::CaseInsensitiveOption);
+    return nome.endsWith(QLatin1String(".ZIP"), Qt::CaseInsensitive) || provisorio.match(nome).hasMatch();
+}
+
+// Each journal of a listed database moved right after it, marked with its index: the reader
+// decides on the journal once it has read the database.
+Selecao comDiariosAposBancos(Selecao selecao) {
+    QSet<QString> listados;
+    for (const ArquivoSelecionado& a : selecao.arquivos)
+        listados.insert(a.host);
+    QHash<QString, std::size_t> diarioDoBanco;
+    QSet<std::size_t> diarios;
+    for (std::size_t i = 0; i < selecao.arquivos.size(); ++i)
+        if (const QString banco = bancoDe(selecao.arquivos[i].host, {SufixoDiario}); listados.contains(banco)) {
+            diarioDoBanco.insert(banco, i);
+            diarios.insert(i);
+        }
+    std::vector<ArquivoSelecionado> ordenados;
+    for (std::size_t i = 0; i < selecao.arquivos.size(); ++i) {
+        if (diarios.contains(i))
+            continue;  // goes right after its database
+        const auto diario = diarioDoBanco.constFind(selecao.arquivos[i].host);
+        ordenados.push_back(std::move(selecao.arquivos[i]));
+        if (diario != diarioDoBanco.constEnd()) {
+            ordenados.push_back(std::move(selecao.arquivos[*diario]));
+            ordenados.back().diarioDe = ordenados.size() - 2;
+        }
+    }
+    selecao.arquivos = std::move(ordenados);
+    return selecao;
+}
+
+// The same folder, also when one of the two paths leads there through a link.
+bool mesmaPasta(const QString& a, const QString& b) {
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath() ||
+           (!QFileInfo(a).canonicalFilePath().isEmpty() && QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath());
 }
 
 }  // namespace
@@ -39,32 +84,41 @@ QString nomeNoArquivo(const QString& logico) {
     return resto.replace(u'\\', u'/');
 }
 
-Selecao selecionar(const QStringList& padroes, const QString& excluirHost) {
+Selecao selecionar(const QStringList& padroes, const QString& arquivoHost) {
     Selecao selecao;
-    QSet<QString> vistos{excluirHost};
+    const QString pastaDosArquivos = QFileInfo(arquivoHost).absolutePath();
+    QSet<QString> vistos{arquivoHost};
     for (const QString& entrada : padroes) {
         const QString padrao = texto::aparar(entrada);
         if (padrao.isEmpty())
             continue;
         try {
             const QString pasta = caminhos::paraHost(caminhos::pastaDe(padrao));
+            const bool pastaDosBackups = mesmaPasta(pasta, pastaDosArquivos);
+            const QString pastaLogica = caminhos::paraLogico(pasta);
             for (const QString& nome : arquivos::listar(padrao)) {
                 const QString host = pasta + u'/' + nome;
-                if (vistos.contains(host))
+                if (vistos.contains(host) || (pastaDosBackups && ehArquivoCompactado(nome)))
                     continue;
                 vistos.insert(host);
-                const QString logico = caminhos::paraLogico(host);
-                selecao.arquivos.push_back({logico, host, nomeNoArquivo(logico), QFileInfo(host).lastModified()});
+                // the folder's logical path and the name as listed: a link is named as itself,
+                // never as what it points to
+                const QString logico = pastaLogica + (pastaLogica.endsWith(u'\\') ? QString() : QStringLiteral("\\")) + nome;
+                const QFileInfo info(host);
+                selecao.arquivos.push_back({logico, host, nomeNoArquivo(logico), info.lastModified(),
+                                            std::uint64_t(std::max<qint64>(0, info.size())), std::nullopt});
             }
         } catch (const Erro& e) {
-            selecao.falhas.append({e.numero(), e.descricao() + QStringLiteral(": ") + padrao});
+            // a folder that is not there (no photos, no NOTALUNO) simply holds nothing
+            if (e.numero() != erros::CaminhoNaoEncontrado)
+                selecao.falhas.append({e.numero(), e.descricao() + QStringLiteral(": ") + padrao});
         }
     }
     std::erase_if(selecao.arquivos, [&](const ArquivoSelecionado& a) {
-        const QString banco = bancoDoDiario(a.host);
+        const QString banco = bancoDe(a.host, SufixosWal);
         return !banco.isEmpty() && vistos.contains(banco);
     });
-    return selecao;
+    return comDiariosAposBancos(std::move(selecao));
 }
 
 }  // namespace painel::backup

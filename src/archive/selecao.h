@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace painel::backup {
@@ -14,6 +16,11 @@ struct ArquivoSelecionado {
     QString host;
     QString nomeZip;  // ELOVIA3/ESCOLA1/ARQUIVO.MDB
     QDateTime modificado;
+    std::uint64_t tamanho = 0;  // as listed
+    // A database's rollback journal: archived only beside a database that SQLite cannot read and
+    // is archived as its bytes (its index in the list, which comes before it); otherwise it would
+    // undo the archived state when restored with it.
+    std::optional<std::size_t> diarioDe;
 };
 
 struct Selecao {
@@ -23,10 +30,12 @@ struct Selecao {
 
 // The files that the patterns match, in pattern order and, within a pattern, by name. Each pattern
 // (a logical path with '*' and '?' in its last part; blank ones are skipped) matches the files of
-// one folder, not of its subfolders, whatever the letter case. A file matched twice is taken once;
-// `excluirHost` (the archive being made) never; nor a database's journal beside it, which would
-// undo the archived state when restored with it.
-Selecao selecionar(const QStringList& padroes, const QString& excluirHost);
+// one folder, not of its subfolders, whatever the letter case; a folder that does not exist
+// matches none. A file matched twice is taken once. Never taken: the archive being made
+// (`arquivoHost`) and every other archive in its folder (".ZIP", and what a run killed there left
+// under a temporary name), so that backups never hold each other; a database's WAL files. A
+// database's rollback journal follows its database, marked (`diarioDe`).
+Selecao selecionar(const QStringList& padroes, const QString& arquivoHost);
 
 // The path of a logical one below its drive's root, with '/': "C:\ELOVIA3\X.MDB" -> "ELOVIA3/X.MDB",
 // "\\SERVIDOR\C\ELOVIA3\X.MDB" -> "ELOVIA3/X.MDB".

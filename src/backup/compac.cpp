@@ -11,6 +11,8 @@ namespace painel::backup {
 namespace {
 
 const QString Titulo = QStringLiteral("Corvana Sistemas");
+// The title of a box that the rules give none: the program's own.
+const QString TituloPrograma = QStringLiteral("PAINEL");
 constexpr int ParametroBackupAutomatico = 84;
 
 QString arquivosDeFora(int omitidos) {
@@ -22,15 +24,22 @@ QString arquivosDeFora(int omitidos) {
 
 AvisoFinal avisoFinal(ModoCompac modo, const QString& arquivo, const ResultadoBackup& resultado, bool automatico) {
     const QString veja = QStringLiteral(" (veja C:\\ELOVIA\\ERROS.TXT).");
+    // An archive with files left out was kept beside the one it would have replaced.
+    const QString anterior = resultado.anterior.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" O anterior foi mantido em ") + resultado.anterior + u'.';
     if (modo == ModoCompac::Transporte) {
         if (!resultado.gravado)
             return {QStringLiteral("ATENÇÃO, NÃO REALIZADO, VERIFIQUE: ") + arquivo, Icone::Critico};
         if (resultado.omitidos > 0)
             return {QStringLiteral("Transporte ") + arquivo + QStringLiteral(" feito, mas ") +
-                        arquivosDeFora(resultado.omitidos) + veja,
+                        arquivosDeFora(resultado.omitidos) + veja + anterior,
                     Icone::Exclamacao};
         return {QStringLiteral("Transporte ") + arquivo + QStringLiteral(" concluído."), Icone::Informacao};
     }
+    if (!resultado.discoCheioEm.isEmpty())
+        return {QStringLiteral("Disco cheio em ") + resultado.discoCheioEm + QStringLiteral(": o backup anterior foi mantido."),
+                Icone::Critico};
     if (!resultado.gravado)
         return {QStringLiteral("ATENÇÃO, BACKUP NÃO REALIZADO, VERIFIQUE O CAMINHO DO BACKUP NA CONFIGURAÇÃO DO "
                                "ELOVIA OU SE O MICRO QUE ARMAZENA O BACKUP ESTÁ LIGADO, CONECTADO E COMPARTILHADO "
@@ -38,7 +47,9 @@ AvisoFinal avisoFinal(ModoCompac modo, const QString& arquivo, const ResultadoBa
                 Icone::Critico};
     // An incomplete backup is news even on the automatic daily one.
     if (resultado.omitidos > 0)
-        return {QStringLiteral("Backup feito, mas ") + arquivosDeFora(resultado.omitidos) + veja, Icone::Exclamacao};
+        return {QStringLiteral("Backup ") + arquivo + QStringLiteral(" feito, mas ") + arquivosDeFora(resultado.omitidos) + veja +
+                    anterior,
+                Icone::Exclamacao};
     if (automatico)
         return {};
     return {QStringLiteral("Backup Concluído."), Icone::Informacao};
@@ -79,6 +90,8 @@ void Compac::status(const QString& texto) {
 void Compac::concluir(const ResultadoBackup& resultado) {
     progresso_.clear();
     registrarFalhas(resultado);
+    if (resultado.inicializacaoFalhou)
+        plataforma_.mensagem(QStringLiteral("Erro inicializando bibliotecas ZIP"), TituloPrograma, Icone::Nenhum);
     const bool automatico =
         estado_.ParametrosAvancados[ParametroBackupAutomatico].texto().toUpper() == QLatin1String("S");
     const AvisoFinal aviso = avisoFinal(modo_, arquivo(), resultado, automatico);

@@ -25,6 +25,7 @@ namespace erros {
 inline constexpr int IndiceForaDoIntervalo = 9;
 inline constexpr int TiposIncompativeis = 13;
 inline constexpr int NomeArquivoIncorreto = 52;
+inline constexpr int DiscoCheio = 61;
 inline constexpr int ArquivoNaoEncontrado = 53;
 inline constexpr int ArquivoJaExiste = 58;
 inline constexpr int PermissaoNegada = 70;

@@ -1,4 +1,5 @@
 #include "archive/execucao_backup.h"
+#include "archive/falha_sistema.h"
 #include "archive/motor_backup.h"
 #include "archive/selecao.h"
 #include "archive/status_zip.h"
@@ -20,6 +21,12 @@
 #include <QThread>
 #include <QTimer>
 #include <csignal>
+#include <cstring>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <system_error>
 #include <cstdio>
 #include <sqlite3.h>
 #include <thread>
@@ -181,8 +188,8 @@ private slots:
 
     // The archive passes two independent readers and extracts to the same bytes, under each file's
     // path below its drive, with its time; incompressible files are stored, the rest deflated
-    // (a large one in joined pieces); subfolders are not taken; blank and missing patterns are
-    // steps of their own.
+    // (a large one in joined pieces); subfolders are not taken; blank patterns and those of
+    // folders that are not there match nothing, without a failing step.
     void arquivoFielParaLeitoresIndependentes() {
         QMap<QString, QByteArray> arquivos = {
             {QStringLiteral("ELOVIA3/PROGRAMA.EXE"), texto(300000)},
@@ -214,9 +221,7 @@ private slots:
         QVERIFY2(r.gravado, qPrintable(falhasDe(r)));
         QCOMPARE(r.arquivos, arquivos.size());
         QCOMPARE(r.omitidos, 0);
-        QCOMPARE(r.falhas.size(), 1);
-        QCOMPARE(r.falhas[0].numero, 76);
-        QVERIFY(r.falhas[0].descricao.contains(QStringLiteral("C:\\NADA\\*.*")));
+        QVERIFY2(r.falhas.isEmpty(), qPrintable(falhasDe(r)));  // a folder that is not there holds nothing
         QCOMPARE(conteudoDe(QStringLiteral("BACKUP")), QStringList{QStringLiteral("SEGUNDA.ZIP")});
 
         const QString zip = host(QStringLiteral("BACKUP/SEGUNDA.ZIP"));
@@ -316,15 +321,22 @@ private slots:
         QCOMPARE(nomeNoArquivo(logico), nome);
     }
 
-    // A database's journal is never archived beside it (restored together, it would roll the
-    // archived state back); a file that only looks like one is.
-    void diarioDoBancoFicaDeFora() {
-        for (const char* nome : {"ARQUIVO.MDB", "ARQUIVO.MDB-journal", "ARQUIVO.MDB-wal", "SOLTO.TXT-journal"})
+    // A database's WAL files are never archived; its rollback journal follows it, marked, for the
+    // reader to take only beside a database archived as its bytes; a file that only looks like a
+    // journal is a file like any other.
+    void diariosSeguemSeuBanco() {
+        for (const char* nome : {"ARQUIVO.MDB", "ARQUIVO.MDB-journal", "ARQUIVO.MDB-wal", "ARQUIVO.MDB-shm", "B.TXT",
+                                 "SOLTO.TXT-journal"})
             gravar(QStringLiteral("ELOVIA3/") + QString::fromLatin1(nome), "x");
         QStringList nomes;
-        for (const auto& a : selecionar({QStringLiteral("C:\\ELOVIA3\\*.*")}, QString()).arquivos)
+        std::vector<std::optional<std::size_t>> diarios;
+        for (const auto& a : selecionar({QStringLiteral("C:\\ELOVIA3\\*.*")}, QString()).arquivos) {
             nomes << a.nomeZip;
-        QCOMPARE(nomes, (QStringList{QStringLiteral("ELOVIA3/ARQUIVO.MDB"), QStringLiteral("ELOVIA3/SOLTO.TXT-journal")}));
+            diarios.push_back(a.diarioDe);
+        }
+        QCOMPARE(nomes.join(u' '), (QStringList{"ELOVIA3/ARQUIVO.MDB", "ELOVIA3/ARQUIVO.MDB-journal", "ELOVIA3/B.TXT",
+                                     "ELOVIA3/SOLTO.TXT-journal"}).join(u' '));
+        QCOMPARE(diarios, (std::vector<std::optional<std::size_t>>{std::nullopt, 0, std::nullopt, std::nullopt}));
     }
 
     // Whatever fails while the new archive is written (a write refused, as on a folder made
@@ -464,6 +476,307 @@ private slots:
         QVERIFY2(seteZip.codigo == 0 && seteZip.saida.contains(QString::number(tamanho)), qPrintable(seteZip.saida));
         const Comando pequeno = rodar(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, QStringLiteral("ELOVIA3/ZZ.TXT")});
         QCOMPARE(pequeno.saida, QStringLiteral("depois do grande"));
+    }
+
+    // ELOVIA3 is writable by every workstation: what is planted there that is no regular file (a
+    // link to a file outside, a FIFO, a socket) is left out and named, without being opened: the
+    // run ends, and no byte of the link's target reaches the archive.
+    void soArquivosComunsEntram() {
+        gravar(QStringLiteral("ELOVIA3/BOM.TXT"), "bom");
+        const QByteArray segredo = aoAcaso(200000, 7);  // does not shrink: it would be stored as it is
+        QTemporaryDir fora;
+        QFile alvo(fora.filePath(QStringLiteral("shadow")));
+        QVERIFY(alvo.open(QIODevice::WriteOnly) && alvo.write(segredo) == segredo.size());
+        alvo.close();
+        QVERIFY(QFile::link(alvo.fileName(), host(QStringLiteral("ELOVIA3/NOTAS.TXT"))));
+        QCOMPARE(::mkfifo(QFile::encodeName(host(QStringLiteral("ELOVIA3/FILA"))).constData(), 0666), 0);
+        const int soquete = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un endereco{};
+        endereco.sun_family = AF_UNIX;
+        const QByteArray caminhoSoquete = QFile::encodeName(host(QStringLiteral("ELOVIA3/SOQUETE")));
+        QVERIFY(size_t(caminhoSoquete.size()) < sizeof endereco.sun_path);
+        std::memcpy(endereco.sun_path, caminhoSoquete.constData(), std::size_t(caminhoSoquete.size()));
+        QCOMPARE(::bind(soquete, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
+
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\ELOVIA3\\*.*")};
+        pedido.arquivo = QStringLiteral("C:\\BACKUP\\SEGUNDA.ZIP");
+        const ResultadoBackup r = compactar(pedido);
+        ::close(soquete);
+        QVERIFY2(r.gravado, qPrintable(falhasDe(r)));
+        QCOMPARE(r.arquivos, 1);
+        QCOMPARE(r.omitidos, 3);
+        for (const char* nome : {"NOTAS.TXT", "FILA", "SOQUETE"})
+            QVERIFY2(falhasDe(r).contains(QStringLiteral("C:\\ELOVIA3\\") + QString::fromLatin1(nome)), nome);
+        const QByteArray arquivo = unidade_.bytesDe(QStringLiteral("BACKUP/SEGUNDA.ZIP"));
+        QVERIFY(!arquivo.contains(segredo.left(64)));
+        const QString extraido = extrair(host(QStringLiteral("BACKUP/SEGUNDA.ZIP")));
+        QCOMPARE(QDir(extraido + QStringLiteral("/ELOVIA3")).entryList(QDir::Files | QDir::System),
+                 QStringList{QStringLiteral("BOM.TXT")});
+    }
+
+    // A plain file written to while it is read is read again; when it changes again it is left
+    // out, never archived torn. The writes come from the run's own writer, while the reader is
+    // still a few pieces ahead of it in the same file.
+    void arquivoAlteradoDuranteALeitura_data() {
+        QTest::addColumn<bool>("sempre");
+        QTest::newRow("alterado uma vez: lido de novo") << false;
+        QTest::newRow("alterado sempre: fica de fora") << true;
+    }
+    void arquivoAlteradoDuranteALeitura() {
+        QFETCH(bool, sempre);
+        gravar(QStringLiteral("ELOVIA3/DIARIO.TXT"), texto(40 << 20));
+        const QString caminho = host(QStringLiteral("ELOVIA3/DIARIO.TXT"));
+        int alteracoes = 0;
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\ELOVIA3\\*.*")};
+        pedido.arquivo = QStringLiteral("C:\\BACKUP\\SEGUNDA.ZIP");
+        pedido.threads = 1;
+        pedido.aposGravar = [&](std::uint64_t) {
+            if (alteracoes > 0 && !sempre)
+                return;
+            QFile f(caminho);
+            if (f.open(QIODevice::ReadWrite) && f.seek(qint64(alteracoes % 1000) * 7))
+                f.write("ALTERADO", 8);
+            ++alteracoes;
+        };
+        const ResultadoBackup r = compactar(pedido);
+        if (sempre) {
+            QVERIFY(!r.gravado);
+            QCOMPARE(r.omitidos, 1);
+            QVERIFY2(falhasDe(r).contains(QStringLiteral("alterado durante o backup: C:\\ELOVIA3\\DIARIO.TXT")),
+                     qPrintable(falhasDe(r)));
+            return;
+        }
+        QVERIFY2(r.gravado && r.omitidos == 0, qPrintable(falhasDe(r)));
+        const Comando copia = rodar(QStringLiteral("unzip"), {QStringLiteral("-p"), host(QStringLiteral("BACKUP/SEGUNDA.ZIP"))});
+        QFile final(caminho);
+        QVERIFY(final.open(QIODevice::ReadOnly));
+        QVERIFY(copia.saida.toUtf8() == final.readAll());
+    }
+
+    // A file with a database's header that SQLite cannot read is archived as its bytes, and its
+    // journal beside it; a sound database's journal stays out; a database SQLite cannot read for
+    // another reason (here its journal is a folder, so no hot journal can be told apart) is left
+    // out, never archived as bytes that may be half-written.
+    void bancosQueOSqliteNaoLe() {
+        const QByteArray danificado = QByteArray("SQLite format 3", 16) + aoAcaso(8192, 5);
+        gravar(QStringLiteral("ELOVIA3/DANIFICADO.MDB"), danificado);
+        // a journal that begins with a zero is no hot one: SQLite leaves it where it is
+        gravar(QStringLiteral("ELOVIA3/DANIFICADO.MDB-journal"), QByteArray("\0diario do danificado", 21));
+        criarBancoDePares(QStringLiteral("ELOVIA3/BOM.MDB"), 3);
+        gravar(QStringLiteral("ELOVIA3/BOM.MDB-journal"), QByteArray());
+        criarBancoDePares(QStringLiteral("ESCOLA/TRAVADO.MDB"), 3);
+        QVERIFY(QDir().mkpath(host(QStringLiteral("ESCOLA/TRAVADO.MDB-journal"))));
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\ELOVIA3\\*.*"), QStringLiteral("C:\\ESCOLA\\*.*")};
+        pedido.arquivo = QStringLiteral("C:\\BACKUP\\SEGUNDA.ZIP");
+        pedido.esperaBloqueioMs = 100;
+        const ResultadoBackup r = compactar(pedido);
+        QVERIFY2(r.gravado, qPrintable(falhasDe(r)));
+        QVERIFY2(r.omitidos == 1 && falhasDe(r).contains(QStringLiteral("C:\\ESCOLA\\TRAVADO.MDB")), qPrintable(falhasDe(r)));
+        const QString extraido = extrair(host(QStringLiteral("BACKUP/SEGUNDA.ZIP")));
+        QCOMPARE(QDir(extraido + QStringLiteral("/ELOVIA3")).entryList(QDir::Files),
+                 (QStringList{"BOM.MDB", "DANIFICADO.MDB", "DANIFICADO.MDB-journal"}));
+        QFile copia(extraido + QStringLiteral("/ELOVIA3/DANIFICADO.MDB"));
+        QVERIFY(copia.open(QIODevice::ReadOnly));
+        QVERIFY(copia.readAll() == danificado);
+        QCOMPARE(examinar(extraido + QStringLiteral("/ELOVIA3/BOM.MDB")), qMakePair(QStringLiteral("ok"), 3));
+    }
+
+    // Telling a database from another file must not drop the locks this process holds on it
+    // (POSIX locks go with any descriptor of the file that is closed): a write transaction open
+    // here stays locked for another process through the whole backup.
+    void bloqueiosDoProcessoSobrevivem() {
+        criarBancoDePares(QStringLiteral("ELOVIA3/MSDOS7.MDB"), 3);
+        const QString banco = host(QStringLiteral("ELOVIA3/MSDOS7.MDB"));
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(banco).constData(), &db), SQLITE_OK);
+        executarSql(db, "BEGIN IMMEDIATE");
+        executarSql(db, "INSERT INTO PARES (TEXTO) VALUES ('em andamento')");
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\ELOVIA3\\*.*")};
+        pedido.arquivo = QStringLiteral("C:\\BACKUP\\SEGUNDA.ZIP");
+        const ResultadoBackup r = compactar(pedido);
+        const Comando outro = rodar(QStringLiteral("sqlite3"), {banco, QStringLiteral("BEGIN IMMEDIATE; COMMIT;")});
+        executarSql(db, "COMMIT");
+        sqlite3_close(db);
+        QVERIFY2(r.gravado, qPrintable(falhasDe(r)));
+        QVERIFY2(outro.codigo != 0 && outro.saida.contains(QStringLiteral("locked")), qPrintable(outro.saida));
+        const QString copia = extrair(host(QStringLiteral("BACKUP/SEGUNDA.ZIP"))) + QStringLiteral("/ELOVIA3/MSDOS7.MDB");
+        QCOMPARE(examinar(copia), qMakePair(QStringLiteral("ok"), 3));  // the committed state
+    }
+
+    // The backup folder's own archives never go into a backup, wherever the patterns reach:
+    // rotation names, transport names, kept previous ones, a killed run's temporary; a .ZIP
+    // elsewhere is data like any other. Leaving them out is no failure.
+    void arquivosDaPastaDeBackupNaoEntram() {
+        for (const char* nome : {"SEGUNDA.ZIP", "121226.ZIP", "131226PT.ZIP", "131226NET_PT.ZIP", "QUARTA.ANTERIOR.ZIP",
+                                 "TERCA.ZIP.~1a2b3c4d.tmp", "A.TXT"})
+            gravar(QStringLiteral("ELOVIA3/") + QString::fromLatin1(nome), "x");
+        gravar(QStringLiteral("ELOVIA3/ESCOLA1/ANEXO.ZIP"), "anexo de um aluno");
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\ELOVIA3\\*.*"), QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\*.*")};
+        pedido.arquivo = QStringLiteral("C:\\ELOVIA3\\TERCA.ZIP");
+        const ResultadoBackup r = compactar(pedido);
+        QVERIFY2(r.gravado && r.omitidos == 0 && r.falhas.isEmpty(), qPrintable(falhasDe(r)));
+        QCOMPARE(r.arquivos, 2);
+        const QString extraido = extrair(host(QStringLiteral("ELOVIA3/TERCA.ZIP")));
+        QCOMPARE(QDir(extraido + QStringLiteral("/ELOVIA3")).entryList(QDir::Files), QStringList{QStringLiteral("A.TXT")});
+        QVERIFY(QFileInfo::exists(extraido + QStringLiteral("/ELOVIA3/ESCOLA1/ANEXO.ZIP")));
+    }
+
+    // A thread that cannot start ends the run with the library message and no archive; the
+    // older one stays.
+    void threadQueNaoIniciaNaoDerrubaOPrograma() {
+        gravar(QStringLiteral("ELOVIA3/A.TXT"), "a");
+        gravar(QStringLiteral("BACKUP/SEGUNDA.ZIP"), "o anterior");
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\ELOVIA3\\*.*")};
+        pedido.arquivo = QStringLiteral("C:\\BACKUP\\SEGUNDA.ZIP");
+        int iniciadas = 0;
+        pedido.antesDeIniciarThread = [&] {
+            if (++iniciadas == 2)
+                throw std::system_error(EAGAIN, std::generic_category());
+        };
+        const ResultadoBackup r = compactar(pedido);
+        QVERIFY(!r.gravado);
+        QVERIFY(r.inicializacaoFalhou);
+        QVERIFY2(falhasDe(r).contains(QStringLiteral("Erro inicializando bibliotecas ZIP")), qPrintable(falhasDe(r)));
+        QCOMPARE(unidade_.bytesDe(QStringLiteral("BACKUP/SEGUNDA.ZIP")), QByteArray("o anterior"));
+    }
+
+    // A database locked by another workstation is tried again at the end of the run: released
+    // meanwhile, the backup is complete; held throughout, the new archive is kept and so is the
+    // one it would have replaced, as QUARTA.ANTERIOR.ZIP (one such copy, replaced the next time).
+    void bancoBloqueadoTentadoDeNovoNoFim_data() {
+        QTest::addColumn<int>("liberarAposMs");  // -1: held until the run ends
+        QTest::newRow("liberado durante o backup") << 1500;
+        QTest::newRow("bloqueado até o fim") << -1;
+    }
+    void bancoBloqueadoTentadoDeNovoNoFim() {
+        QFETCH(int, liberarAposMs);
+        criarBancoDePares(QStringLiteral("ELOVIA3/ARQUIVO.MDB"), 3);
+        gravar(QStringLiteral("ELOVIA3/A.TXT"), "a");
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\ELOVIA3\\*.*")};
+        pedido.arquivo = QStringLiteral("C:\\BACKUP\\QUARTA.ZIP");
+        pedido.esperaBloqueioMs = 1000;
+        QVERIFY(compactar(pedido).gravado);
+        gravar(QStringLiteral("BACKUP/QUARTA.ANTERIOR.ZIP"), "de uma semana atrás");
+        const QByteArray completo = unidade_.bytesDe(QStringLiteral("BACKUP/QUARTA.ZIP"));
+
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(host(QStringLiteral("ELOVIA3/ARQUIVO.MDB"))).constData(), &db), SQLITE_OK);
+        executarSql(db, "BEGIN EXCLUSIVE");
+        std::thread liberar;
+        if (liberarAposMs >= 0)
+            liberar = std::thread([&] {
+                QThread::msleep(liberarAposMs);
+                executarSql(db, "COMMIT");
+            });
+        const ResultadoBackup r = compactar(pedido);
+        if (liberar.joinable())
+            liberar.join();
+        else
+            executarSql(db, "COMMIT");
+        sqlite3_close(db);
+
+        QVERIFY2(r.gravado, qPrintable(falhasDe(r)));
+        if (liberarAposMs >= 0) {
+            QVERIFY2(r.omitidos == 0 && r.falhas.isEmpty(), qPrintable(falhasDe(r)));
+            QVERIFY(r.anterior.isEmpty());
+            QCOMPARE(unidade_.bytesDe(QStringLiteral("BACKUP/QUARTA.ANTERIOR.ZIP")), QByteArray("de uma semana atrás"));
+            return;
+        }
+        QCOMPARE(r.omitidos, 1);
+        QCOMPARE(r.anterior, QStringLiteral("C:\\BACKUP\\QUARTA.ANTERIOR.ZIP"));
+        QCOMPARE(unidade_.bytesDe(QStringLiteral("BACKUP/QUARTA.ANTERIOR.ZIP")), completo);
+        const QString extraido = extrair(host(QStringLiteral("BACKUP/QUARTA.ZIP")));
+        QCOMPARE(QDir(extraido + QStringLiteral("/ELOVIA3")).entryList(QDir::Files), QStringList{QStringLiteral("A.TXT")});
+        QCOMPARE(conteudoDe(QStringLiteral("BACKUP")), (QStringList{"QUARTA.ANTERIOR.ZIP", "QUARTA.ZIP"}));
+    }
+
+    // A full disk says so, names the backup folder, logs the free bytes, and leaves the older
+    // archive as it was.
+    void discoCheio() {
+        gravar(QStringLiteral("ELOVIA3/A.TXT"), texto(100000));
+        gravar(QStringLiteral("BACKUP/SEGUNDA.ZIP"), "o anterior");
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\ELOVIA3\\*.*")};
+        pedido.arquivo = QStringLiteral("C:\\BACKUP\\SEGUNDA.ZIP");
+        pedido.aposGravar = [](std::uint64_t) { lancarFalhaSistema(ENOSPC, QStringLiteral("C:\\BACKUP\\SEGUNDA.ZIP")); };
+        const ResultadoBackup r = compactar(pedido);
+        QVERIFY(!r.gravado);
+        QCOMPARE(r.discoCheioEm, QStringLiteral("C:\\BACKUP"));
+        QCOMPARE(r.falhas.size(), 1);
+        QCOMPARE(r.falhas[0].numero, 61);
+        QVERIFY2(r.falhas[0].descricao.contains(QRegularExpression(QStringLiteral("^Disco cheio em C:\\\\BACKUP: \\d+ bytes livres"))),
+                 qPrintable(r.falhas[0].descricao));
+        QCOMPARE(unidade_.bytesDe(QStringLiteral("BACKUP/SEGUNDA.ZIP")), QByteArray("o anterior"));
+        QCOMPARE(conteudoDe(QStringLiteral("BACKUP")), QStringList{QStringLiteral("SEGUNDA.ZIP")});
+    }
+
+    // Archives are for their owner's eyes (they hold pupils' data and code hashes), unless the one
+    // replaced was given to a group on purpose; each entry keeps its file's permission bits, which
+    // an independent reader puts back.
+    void permissoes() {
+        const mode_t mascara = ::umask(022);
+        gravar(QStringLiteral("ELOVIA3/MODULO.EXE"), "programa");
+        gravar(QStringLiteral("ELOVIA3/SENHAS.TXT"), "reservado");
+        ::chmod(QFile::encodeName(host(QStringLiteral("ELOVIA3/MODULO.EXE"))).constData(), 0755);
+        ::chmod(QFile::encodeName(host(QStringLiteral("ELOVIA3/SENHAS.TXT"))).constData(), 0600);
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\ELOVIA3\\*.*")};
+        pedido.arquivo = QStringLiteral("C:\\BACKUP\\SEGUNDA.ZIP");
+        const QByteArray zip = QFile::encodeName(host(QStringLiteral("BACKUP/SEGUNDA.ZIP")));
+        const auto modo = [&] {
+            struct stat st {};
+            ::stat(zip.constData(), &st);
+            return QPair<unsigned, unsigned>(st.st_mode & 0777, st.st_gid);
+        };
+        QVERIFY(compactar(pedido).gravado);
+        QCOMPARE(modo().first, 0600u);
+
+        const bool superusuario = ::geteuid() == 0;
+        const gid_t grupo = superusuario ? 4 : ::getegid();  // "adm" on Debian, or one of ours
+        QCOMPARE(::chown(zip.constData(), ::geteuid(), grupo), 0);
+        QCOMPARE(::chmod(zip.constData(), 0640), 0);
+        QVERIFY(compactar(pedido).gravado);
+        QCOMPARE(modo(), qMakePair(0640u, unsigned(grupo)));
+        QCOMPARE(::chmod(zip.constData(), 0644), 0);  // not narrower: back to the owner only
+        QVERIFY(compactar(pedido).gravado);
+        QCOMPARE(modo().first, 0600u);
+
+        const QString extraido = extrair(host(QStringLiteral("BACKUP/SEGUNDA.ZIP")));
+        ::umask(mascara);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(extraido + QStringLiteral("/ELOVIA3/MODULO.EXE")).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0755u);
+        QCOMPARE(::stat(QFile::encodeName(extraido + QStringLiteral("/ELOVIA3/SENHAS.TXT")).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+    }
+
+    // More than 65,535 entries: the zip64 end record carries the count, and both readers agree.
+    void maisDe65535Entradas() {
+        const int quantos = 65536 + 10;
+        QDir().mkpath(host(QStringLiteral("ELOVIA3/MUITOS")));
+        for (int i = 0; i < quantos; ++i) {
+            QFile f(host(QStringLiteral("ELOVIA3/MUITOS/%1").arg(i, 6, 10, QLatin1Char('0'))));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\ELOVIA3\\MUITOS\\*.*")};
+        pedido.arquivo = QStringLiteral("C:\\BACKUP\\MUITOS.ZIP");
+        const ResultadoBackup r = compactar(pedido);
+        QVERIFY2(r.gravado, qPrintable(falhasDe(r)));
+        QCOMPARE(r.arquivos, quantos);
+        const QString zip = host(QStringLiteral("BACKUP/MUITOS.ZIP"));
+        const Comando unzip = rodar(QStringLiteral("unzip"), {QStringLiteral("-tq"), zip});
+        QVERIFY2(unzip.codigo == 0, qPrintable(unzip.saida.right(2000)));
+        const Comando seteZip = rodar(QStringLiteral("7z"), {QStringLiteral("t"), zip});
+        QVERIFY2(seteZip.codigo == 0 && seteZip.saida.contains(QStringLiteral("Files: %1").arg(quantos)),
+                 qPrintable(seteZip.saida.right(2000)));
     }
 
     // The window's side: status texts and the end arrive in the thread that owns the runner, while

@@ -52,10 +52,8 @@ private slots:
         QCOMPARE(fim.resultado.arquivos, 2);
         QVERIFY(!i.status.isEmpty());
         QCOMPARE(conferirArquivoZip(i.unidade.caminho(arquivo), {}), 2);
-        // The missing NOTALUNO folder is a failing step, logged as the form logs it.
-        const QStringList log = texto::lerLinhas("C:\\ELOVIA\\ERROS.TXT");
-        QCOMPARE(log.size(), 1);
-        QVERIFY(log.front().startsWith("76 - "));
+        // The missing NOTALUNO folder matches nothing, as the form's run finds it: no failing step.
+        QVERIFY(!QFileInfo::exists(i.unidade.caminho("ELOVIA/ERROS.TXT")));
     }
 
     void semMarcadorNadaFaz() {

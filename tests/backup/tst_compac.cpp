@@ -74,28 +74,37 @@ private slots:
         QTest::addColumn<bool>("gravado");
         QTest::addColumn<int>("omitidos");
         QTest::addColumn<bool>("automatico");
+        QTest::addColumn<QString>("anterior");
+        QTest::addColumn<QString>("discoCheioEm");
         QTest::addColumn<QString>("texto");
         QTest::addColumn<Icone>("icone");
         const auto backup = ModoCompac::Backup;
         const auto transporte = ModoCompac::Transporte;
         const QString zip = "D:\\BACKUP\\QUARTA.ZIP";
-        QTest::newRow("backup completo") << backup << true << 0 << false << "Backup Concluído." << Icone::Informacao;
-        QTest::newRow("backup automático completo: sem mensagem") << backup << true << 0 << true << "" << Icone::Nenhum;
-        QTest::newRow("backup não gravado") << backup << false << 0 << false << AvisoFalhaBackup << Icone::Critico;
-        QTest::newRow("backup automático não gravado") << backup << false << 0 << true << AvisoFalhaBackup << Icone::Critico;
-        QTest::newRow("backup com arquivos de fora")
-            << backup << true << 3 << false
-            << "Backup feito, mas 3 arquivos ficaram de fora (veja C:\\ELOVIA\\ERROS.TXT)." << Icone::Exclamacao;
-        QTest::newRow("backup automático com um arquivo de fora também avisa")
-            << backup << true << 1 << true
-            << "Backup feito, mas 1 arquivo ficou de fora (veja C:\\ELOVIA\\ERROS.TXT)." << Icone::Exclamacao;
+        const QString nada;
+        QTest::newRow("backup completo") << backup << true << 0 << false << nada << nada << "Backup Concluído." << Icone::Informacao;
+        QTest::newRow("backup automático completo: sem mensagem") << backup << true << 0 << true << nada << nada << "" << Icone::Nenhum;
+        QTest::newRow("backup não gravado") << backup << false << 0 << false << nada << nada << AvisoFalhaBackup << Icone::Critico;
+        QTest::newRow("backup automático não gravado")
+            << backup << false << 0 << true << nada << nada << AvisoFalhaBackup << Icone::Critico;
+        QTest::newRow("backup com arquivos de fora, o primeiro com este nome")
+            << backup << true << 3 << false << nada << nada
+            << "Backup " + zip + " feito, mas 3 arquivos ficaram de fora (veja C:\\ELOVIA\\ERROS.TXT)." << Icone::Exclamacao;
+        QTest::newRow("backup automático com um arquivo de fora também avisa e diz onde ficou o anterior")
+            << backup << true << 1 << true << "D:\\BACKUP\\QUARTA.ANTERIOR.ZIP" << nada
+            << "Backup " + zip + " feito, mas 1 arquivo ficou de fora (veja C:\\ELOVIA\\ERROS.TXT). O anterior foi mantido em "
+               "D:\\BACKUP\\QUARTA.ANTERIOR.ZIP."
+            << Icone::Exclamacao;
+        QTest::newRow("disco cheio") << backup << false << 0 << false << nada << "D:\\BACKUP"
+                                     << "Disco cheio em D:\\BACKUP: o backup anterior foi mantido." << Icone::Critico;
         QTest::newRow("transporte completo, o parâmetro 84 não conta")
-            << transporte << true << 0 << true << "Transporte " + zip + " concluído." << Icone::Informacao;
+            << transporte << true << 0 << true << nada << nada << "Transporte " + zip + " concluído." << Icone::Informacao;
         QTest::newRow("transporte não gravado")
-            << transporte << false << 0 << false << "ATENÇÃO, NÃO REALIZADO, VERIFIQUE: " + zip << Icone::Critico;
+            << transporte << false << 0 << false << nada << nada << "ATENÇÃO, NÃO REALIZADO, VERIFIQUE: " + zip << Icone::Critico;
         QTest::newRow("transporte com arquivos de fora")
-            << transporte << true << 2 << false
-            << "Transporte " + zip + " feito, mas 2 arquivos ficaram de fora (veja C:\\ELOVIA\\ERROS.TXT)."
+            << transporte << true << 2 << false << "D:\\BACKUP\\QUARTA.ANTERIOR.ZIP" << nada
+            << "Transporte " + zip + " feito, mas 2 arquivos ficaram de fora (veja C:\\ELOVIA\\ERROS.TXT). O anterior foi "
+               "mantido em D:\\BACKUP\\QUARTA.ANTERIOR.ZIP."
             << Icone::Exclamacao;
     }
     void avisoFinal() {
@@ -103,10 +112,14 @@ private slots:
         QFETCH(bool, gravado);
         QFETCH(int, omitidos);
         QFETCH(bool, automatico);
+        QFETCH(QString, anterior);
+        QFETCH(QString, discoCheioEm);
         QFETCH(QString, texto);
         QFETCH(Icone, icone);
-        const AvisoFinal aviso =
-            backup::avisoFinal(modo, "D:\\BACKUP\\QUARTA.ZIP", resultado(gravado, omitidos), automatico);
+        ResultadoBackup r = resultado(gravado, omitidos);
+        r.anterior = anterior;
+        r.discoCheioEm = discoCheioEm;
+        const AvisoFinal aviso = backup::avisoFinal(modo, "D:\\BACKUP\\QUARTA.ZIP", r, automatico);
         QCOMPARE(aviso.texto, texto);
         QCOMPARE(aviso.icone, icone);
     }
@@ -217,7 +230,8 @@ private slots:
         QVERIFY(compac.fechado());
         QCOMPARE(nomesNoZip(m.unidade.caminho("BACKUP/QUARTA.ZIP")),
                  (QStringList{"ELOVIA3/LEIAME.TXT", "ELOVIA3/MSDOS7.MDB"}));
-        QVERIFY(m.unidade.bytesDe("ELOVIA/erros.txt").contains("\r\n76 - "));
+        // a folder that is not there holds nothing: no failing step
+        QCOMPARE(m.unidade.bytesDe("ELOVIA/erros.txt"), QByteArray("inicio em 11/12/2024 19:15:02\r\n"));
     }
 
     // Nothing to archive is a failed backup, even with last week's archive of that name in place,
@@ -233,6 +247,19 @@ private slots:
         QCOMPARE(m.plataforma.textosMostrados(), QStringList(AvisoFalhaBackup));
         QCOMPARE(m.plataforma.mensagens.front().icone, Icone::Critico);
         QCOMPARE(m.unidade.bytesDe("BACKUP/QUARTA.ZIP"), "semana passada");
+    }
+
+    // Threads that cannot start: the library message, then the run's own end; the program ends
+    // as after any backup that was not made.
+    void bibliotecaQueNaoIniciaAvisaEEncerra() {
+        Maquina m;
+        Compac compac(m.estado, m.plataforma);
+        compac.ativar();
+        ResultadoBackup r = resultado(false, 0, {{75, "Erro inicializando bibliotecas ZIP"}});
+        r.inicializacaoFalhou = true;
+        QVERIFY_THROWS_EXCEPTION(ProgramaEncerrado, compac.concluir(r));
+        QCOMPARE(m.plataforma.textosMostrados(), (QStringList{"Erro inicializando bibliotecas ZIP", AvisoFalhaBackup}));
+        QCOMPARE(m.plataforma.mensagens.front().titulo, "PAINEL");
     }
 };
 
