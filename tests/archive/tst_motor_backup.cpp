@@ -779,6 +779,37 @@ private slots:
                  qPrintable(seteZip.saida.right(2000)));
     }
 
+    // The archive's comment names the folders its entries came from; read back, a comment is
+    // outside input: only absolute logical folders without ".." or control characters count.
+    void raizesNoComentario() {
+        gravar(QStringLiteral("Sistemas/Elovia3/A.TXT"), "a");
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\Sistemas\\Elovia3\\*.*")};
+        pedido.arquivo = QStringLiteral("C:\\BACKUP\\SEGUNDA.ZIP");
+        pedido.raizes = {QStringLiteral("C:\\Sistemas\\Elovia3"), QStringLiteral("C:\\ELOVIA\\ELOVIA3\\E3fotos")};
+        QVERIFY(compactar(pedido).gravado);
+        int erro = 0;
+        zip_t* z = zip_open(QFile::encodeName(host(QStringLiteral("BACKUP/SEGUNDA.ZIP"))).constData(), ZIP_RDONLY, &erro);
+        QVERIFY(z);
+        int tamanho = 0;
+        const char* comentario = zip_get_archive_comment(z, &tamanho, ZIP_FL_ENC_RAW);
+        const auto lidas = raizesDoComentario(QByteArray(comentario, tamanho));
+        zip_discard(z);
+        QVERIFY(lidas);
+        QCOMPARE(lidas->instalacao, pedido.raizes.instalacao);
+        QCOMPARE(lidas->fotos, pedido.raizes.fotos);
+
+        const auto ler = [](const char* texto) { return raizesDoComentario(QByteArray(texto)); };
+        QVERIFY(ler("PAINEL-RAIZES 1\r\nINSTALACAO=\\\\SERVIDOR\\C\\ELOVIA3\r\n"));
+        for (const char* recusado : {"", "outro programa", "PAINEL-RAIZES 1\r\nFOTOS=C:\\FOTOS\r\n",
+                                     "PAINEL-RAIZES 1\r\nINSTALACAO=C:\\ELOVIA3\\..\\..\r\n",
+                                     "PAINEL-RAIZES 1\r\nINSTALACAO=ELOVIA3\r\n",
+                                     "PAINEL-RAIZES 1\r\nINSTALACAO=/etc\r\n",
+                                     "PAINEL-RAIZES 1\r\nINSTALACAO=C:\\ELOVIA3\tX\r\n",
+                                     "PAINEL-RAIZES 2\r\nINSTALACAO=C:\\ELOVIA3\r\n"})
+            QVERIFY2(!ler(recusado), recusado);
+    }
+
     // The window's side: status texts and the end arrive in the thread that owns the runner, while
     // its event loop keeps running.
     void execucaoForaDaThreadDaJanela() {
