@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSet>
 #include <QThread>
 #include <cerrno>
@@ -448,18 +447,19 @@ private:
 };
 
 // ELOVIA3's lock, which remote updates take too: a restore cannot undo an update installed while
-// it runs, nor share the installation with another restore.
-std::unique_ptr<QLockFile> travarElovia3(const QString& unidade) {
+// it runs, nor share the installation with another restore. Without the lock, no restore.
+std::unique_ptr<TravaElovia3> travarElovia3(const QString& unidade) {
     const QString logico = unidade + QStringLiteral("\\ELOVIA3");
     const QString pasta = caminhos::paraHost(logico);
     QDir().mkpath(pasta);
-    auto trava = std::make_unique<QLockFile>(pasta + u'/' + NomeTravaElovia3);
-    trava->setStaleLockTime(ValidadeTravaElovia3);
-    if (!trava->tryLock(0) && trava->error() == QLockFile::LockFailedError)
+    TravaElovia3::Tentativa tentativa = TravaElovia3::obter(pasta);
+    if (tentativa.ocupada)
         throw Erro(erros::PermissaoNegada,
                    QStringLiteral("Outra restauração ou atualização está em andamento em %1; tente de novo quando ela terminar")
                        .arg(logico));
-    return trava;
+    if (!tentativa.trava)
+        throw Erro(erros::PermissaoNegada, QStringLiteral("Restauração não feita: ") + tentativa.erro);
+    return std::move(tentativa.trava);
 }
 
 void registrar(const PedidoRestauracao& pedido, const ResultadoRestauracao& r) {
@@ -542,7 +542,7 @@ ResultadoRestauracao restaurar(const PedidoRestauracao& pedido, const PlanoResta
     ResultadoRestauracao resultado;
     PlanoRestauracao escolhido = plano;
     std::erase_if(escolhido.itens, [&](const ItemRestauracao& item) { return !pedido.inclui(item.nome); });
-    std::unique_ptr<QLockFile> trava;
+    std::unique_ptr<TravaElovia3> trava;
     std::unique_ptr<Restauracao> restauracao;
     try {
         if (escolhido.itens.empty())

@@ -15,7 +15,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QLockFile>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryFile>
@@ -35,7 +34,7 @@ const QString ChaveArquivo = QStringLiteral("ARQUIVO");
 // A signature is 64 bytes; an answer much longer than that is no signature.
 constexpr qint64 LimiteAssinatura = 1024;
 constexpr qint64 Megabyte = 1024 * 1024;
-const QString PrefixoDownload = QStringLiteral(".painel-baixando-");
+const QString& PrefixoDownload = PrefixoProvisorioElovia3;
 
 QString secaoTarefa(int numero) {
     return QStringLiteral("ARQUIVO_") + QStringLiteral("%1").arg(numero, 2, 10, QLatin1Char('0'));
@@ -69,16 +68,16 @@ void TarefasRemotas::CHECAR_TAREFAS() {
     // over each other. The second one leaves its list for the next start; the count is read only
     // once ELOVIA3 is this one's.
     const QString pastaHost = caminhos::paraHost(estado_.CaminhoBase + QStringLiteral("ELOVIA3"));
-    QLockFile trava(pastaHost + u'/' + NomeTravaElovia3);
-    trava.setStaleLockTime(ValidadeTravaElovia3);
-    const bool travada = trava.tryLock(0);
-    if (!travada && trava.error() == QLockFile::LockFailedError) {
-        registrar(QStringLiteral("tarefas remotas: outra estação está atualizando ELOVIA3; a lista de %1 fica para depois")
-                      .arg(arquivoIni));
+    TravaElovia3::Tentativa tentativa = TravaElovia3::obter(pastaHost);
+    if (!tentativa.trava) {
+        registrar(tentativa.ocupada
+                      ? QStringLiteral("tarefas remotas: outra estação está atualizando ELOVIA3; a lista de %1 fica para depois")
+                            .arg(arquivoIni)
+                      : QStringLiteral("tarefas remotas: %1; a lista de %2 fica para depois").arg(tentativa.erro, arquivoIni));
         return;
     }
-    if (travada)
-        limparDownloadsInterrompidos(pastaHost);
+    trava_ = std::move(tentativa.trava);
+    const auto soltar = qScopeGuard([this] { trava_.reset(); });
     const int listadas = inteiroLimitado(valorNumerico(LerIni(SecaoMaximo, ChaveMaximo, arquivoIni)));
     if (listadas <= 0)
         return;
@@ -172,6 +171,9 @@ QString TarefasRemotas::instalar(const QString& nome) {
 // takes its name in one rename: whenever the run stops, even killed, the name holds the installed
 // file or the new one. The download is named beside it only for the instant before that rename.
 QString TarefasRemotas::substituir(QTemporaryFile& baixado, const QString& nome) {
+    // Another process that took ELOVIA3 over from a run that looked forgotten now decides.
+    if (!trava_ || !trava_->renovar())
+        return QStringLiteral("a trava de ELOVIA3 passou a outro processo; nada foi substituído");
     const QString anterior = estado_.CaminhoBase + QStringLiteral("ELOVIA3\\X") + nome;
     const QString destino = caminhos::paraHost(ArquivoDestino);
     const QString anteriorHost = caminhos::paraHost(anterior);
@@ -200,15 +202,6 @@ QString TarefasRemotas::substituir(QTemporaryFile& baixado, const QString& nome)
         QStringLiteral("não foi possível renomear o arquivo baixado: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
     QFile::remove(provisorio);
     return motivo;
-}
-
-// With ELOVIA3 held by this workstation, a download file there is one that a run killed in the
-// middle of a download left behind.
-void TarefasRemotas::limparDownloadsInterrompidos(const QString& pastaHost) {
-    const QFileInfoList sobras =
-        QDir(pastaHost).entryInfoList({PrefixoDownload + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& sobra : sobras)
-        QFile::remove(sobra.filePath());
 }
 
 void TarefasRemotas::registrar(const QString& linha) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "startup/trava_elovia3.h"
+
 #include <QString>
+#include <memory>
 
 class QTemporaryFile;
 
@@ -47,13 +50,13 @@ private:
     // Empty when the file was installed; otherwise why not.
     QString instalar(const QString& nome);
     QString substituir(QTemporaryFile& baixado, const QString& nome);
-    void limparDownloadsInterrompidos(const QString& pastaHost);
     void registrar(const QString& linha);
 
     Estado& estado_;
     Plataforma& plataforma_;
     Baixador& baixador_;
     AcompanhamentoTarefas* acompanhamento_;
+    std::unique_ptr<TravaElovia3> trava_;  // while the list runs
 };
 
 }  // namespace painel
