@@ -2,15 +2,17 @@
 // network is a scripted one that serves every listed file with a valid signature, so that listed
 // names get as far as being installed. Properties: a download address is the configured one with
 // the name encoded (no '/', '?' or '#' of the name in it); every file lands directly inside
-// ELOVIA3, never elsewhere, with only the installed name and its "X" previous version; no
-// temporary download is left; a plain file name listed among the first tasks is installed; the
-// task count is written back as done.
+// ELOVIA3, never elsewhere; a task installs its file exactly when its outcome in the task file is
+// " -- ok", and the file then holds the bytes served for it; ELOVIA3 holds nothing but installed
+// names and their "X" previous versions (no temporary download is left); a plain file name listed
+// among the first tasks is installed; the task count is written back as done.
 #include "apoio_fuzz.h"
 #include "pasta_fuzz.h"
 #include "plataforma_teste.h"
 #include "platform/caminhos.h"
 #include "platform/ini.h"
 #include "platform/numeros.h"
+#include "platform/texto.h"
 #include "startup/estado.h"
 #include "updates/assinatura.h"
 #include "updates/baixador.h"
@@ -53,11 +55,36 @@ const Ambiente& ambiente() {
     return a;
 }
 
+QString secaoTarefa(int numero) { return QStringLiteral("ARQUIVO_%1").arg(numero, 2, 10, QLatin1Char('0')); }
+
+QByteArray servidoPara(const QString& nome) { return "conteúdo de " + nome.toUtf8(); }
+
+// The value of a key as a read finds it (in the first section of that name, the first key of that
+// name), but whole: a read cuts values to 254 characters, and a long name's outcome ends past them.
+QString valorInteiro(const QByteArray& arquivo, const QString& secao, const QString& chave) {
+    bool naSecao = false;
+    for (QByteArray linha : arquivo.split('\n')) {
+        if (linha.endsWith('\r'))
+            linha.chop(1);
+        const QString texto = texto::deCp1252(linha);
+        if (texto.trimmed().startsWith(u'[')) {
+            if (naSecao)
+                return {};
+            const QString nome = texto.trimmed().mid(1);
+            naSecao = nome.left(nome.indexOf(u']')).trimmed().compare(secao, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype igual = texto.indexOf(u'=');
+        if (naSecao && igual >= 0 && texto.left(igual).trimmed().compare(chave, Qt::CaseInsensitive) == 0)
+            return texto.mid(igual + 1).trimmed();
+    }
+    return {};
+}
+
 // Serves "conteúdo de <name>" for a file and a valid signature for its ".sig".
 class BaixadorAssinado : public Baixador {
 public:
     const TarefasRemotas* tarefas = nullptr;
-    QStringList instalados;  // names whose file was served, as listed
 
     ResultadoDownload baixar(const QString& endereco, QIODevice& destino, qint64, const ProgressoDownload&) override {
         EXIGIR(endereco.startsWith(Endereco));
@@ -68,13 +95,12 @@ public:
         const QString nome = tarefas->ArquivoDestino.mid(prefixo.size());
         const QString host = caminhos::paraHost(tarefas->ArquivoDestino);
         EXIGIR(QFileInfo(host).absolutePath() == ambiente().elovia3);
-        const QByteArray conteudo = "conteúdo de " + nome.toUtf8();
+        const QByteArray conteudo = servidoPara(nome);
         if (resto.endsWith(QLatin1String(".sig")) && endereco == tarefas->UrlDownload + QStringLiteral(".sig")) {
             QBuffer b;
             b.setData(conteudo);
             b.open(QIODevice::ReadOnly);
             destino.write(assinatura::assinar(ambiente().chaves.secreta, nome, b));
-            instalados << nome;
         } else {
             destino.write(conteudo);
         }
@@ -101,27 +127,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     // libFuzzer reports as a hang. The cap on the count is the unit tests' business.
     if (inteiroLimitado(valorNumerico(listadas)) > 100)
         return 0;
-    // Plain names among the first tasks, which must get installed: the run is not refusing all.
-    QStringList simples;
-    static const QRegularExpression nomeSimples(QStringLiteral("^[A-Za-z0-9_-]+(\\.[A-Za-z0-9_-]+)?$"));
-    const int total = std::min(inteiroLimitado(valorNumerico(listadas)), 20);
-    for (int numero = 1; numero <= total; ++numero) {
-        const QString nome = LerIni(QStringLiteral("ARQUIVO_%1").arg(numero, 2, 10, QLatin1Char('0')),
-                                    QStringLiteral("ARQUIVO"), a.tarefas);
-        if (nomeSimples.match(nome).hasMatch() && nome.compare(QLatin1String("ESCOLA1"), Qt::CaseInsensitive) != 0)
-            simples << nome;
-    }
+    // The names as listed, before the outcomes are written over them.
+    const int total = inteiroLimitado(valorNumerico(listadas));
+    QStringList nomes;
+    for (int numero = 1; numero <= total; ++numero)
+        nomes << LerIni(secaoTarefa(numero), QStringLiteral("ARQUIVO"), a.tarefas);
     tarefas.CHECAR_TAREFAS();
-    for (const QString& nome : simples)
-        EXIGIR(baixador.instalados.contains(nome));
 
-    // Names are the same whatever their letter case, as on Windows: "ACADEMIcO.EXE" replaces the
-    // installed ACADEMICO.EXE.
+    const QByteArray escrito = fuzz::conteudoDe(a.tarefas);
+    QList<bool> instalada;
+    for (int numero = 1; numero <= total; ++numero) {
+        const QString resultado = valorInteiro(escrito, secaoTarefa(numero), QStringLiteral("ARQUIVO"));
+        instalada << resultado.endsWith(QLatin1String("-- ok"));
+        EXIGIR(instalada.back() || resultado.endsWith(QLatin1String("-- nao")));
+    }
+    // Plain names among the first tasks get installed: the run is not refusing all.
+    static const QRegularExpression nomeSimples(QStringLiteral("^[A-Za-z0-9_-]+(\\.[A-Za-z0-9_-]+)?$"));
+    for (int i = 0; i < std::min(total, 20); ++i)
+        if (nomeSimples.match(nomes[i]).hasMatch() && nomes[i].compare(QLatin1String("ESCOLA1"), Qt::CaseInsensitive) != 0)
+            EXIGIR(instalada[i]);
+
+    // A file holds what the last task of its name installed. Names are the same whatever their
+    // letter case, as on Windows ("ACADEMIcO.EXE" replaces the installed ACADEMICO.EXE), and a
+    // later task of "PROG" takes XPROG over for PROG's previous version: walked from the last task,
+    // a name already expected is not the first task's to check.
     QStringList esperados{QStringLiteral("ESCOLA1")};
-    for (const QString& nome : baixador.instalados) {
-        esperados << nome << u'X' + nome;
-        QFile instalado(caminhos::paraHost(QStringLiteral("C:\\ELOVIA3\\") + nome));
-        EXIGIR(instalado.open(QIODevice::ReadOnly));
+    for (int i = total - 1; i >= 0; --i) {
+        if (!instalada[i] || esperados.contains(nomes[i], Qt::CaseInsensitive))
+            continue;
+        esperados << nomes[i] << u'X' + nomes[i];
+        EXIGIR(fuzz::conteudoDe(caminhos::paraHost(QStringLiteral("C:\\ELOVIA3\\") + nomes[i])) == servidoPara(nomes[i]));
     }
     for (const QString& entrada : QDir(a.elovia3).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
         EXIGIR(esperados.contains(entrada, Qt::CaseInsensitive));

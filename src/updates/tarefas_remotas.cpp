@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryFile>
@@ -36,6 +37,9 @@ constexpr qint64 LimiteAssinatura = 1024;
 constexpr qint64 Megabyte = 1024 * 1024;
 const QString& PrefixoDownload = PrefixoProvisorioElovia3;
 
+// The longest file name Linux takes, in bytes, for a folder that does not tell its own.
+constexpr long BytesPorNomePadrao = 255;
+
 QString secaoTarefa(int numero) {
     return QStringLiteral("ARQUIVO_") + QStringLiteral("%1").arg(numero, 2, 10, QLatin1Char('0'));
 }
@@ -50,6 +54,28 @@ QString nomeRecusado(const QString& nome) {
     } catch (const Erro&) {
         return QStringLiteral("nome que sai da pasta ELOVIA3");
     }
+    return {};
+}
+
+// The previous version of an installed file keeps its content under "X" + its name.
+QString versaoAnterior(const QString& pasta, const QString& nome) { return pasta + QStringLiteral("\\X") + nome; }
+
+// Why a file cannot be installed under `destinoHost` with its previous version under
+// `anteriorHost`, in bytes as the folder counts them; empty when both names fit. Refused even with
+// no file installed yet: installed without room for its previous version, it could never be
+// updated again.
+QString nomeQueNaoCabe(const QString& destinoHost, const QString& anteriorHost) {
+    const QFileInfo destino(destinoHost);
+    const long limite = ::pathconf(QFile::encodeName(destino.absolutePath()).constData(), _PC_NAME_MAX);
+    const long bytesPorNome = limite > 0 ? limite : BytesPorNomePadrao;
+    const qsizetype bytes = QFile::encodeName(destino.fileName()).size();
+    if (bytes > bytesPorNome)
+        return QStringLiteral("nome de %1 bytes, mais do que os %2 que a pasta aceita").arg(bytes).arg(bytesPorNome);
+    const qsizetype bytesAnterior = QFile::encodeName(QFileInfo(anteriorHost).fileName()).size();
+    if (bytesAnterior > bytesPorNome)
+        return QStringLiteral("a versão anterior (X + nome) teria %1 bytes, mais do que os %2 que a pasta aceita")
+            .arg(bytesAnterior)
+            .arg(bytesPorNome);
     return {};
 }
 
@@ -136,6 +162,10 @@ QString TarefasRemotas::instalar(const QString& nome) {
     ArquivoDestino = pasta + u'\\' + nome;
     // Encoded so that '?', '#' or '%' in a name stay part of the file name.
     UrlDownload = estado_.Instalacao.enderecoDownload + QString::fromLatin1(QUrl::toPercentEncoding(nome.toLower()));
+    if (const QString recusa =
+            nomeQueNaoCabe(caminhos::paraHost(ArquivoDestino), caminhos::paraHost(versaoAnterior(pasta, nome)));
+        !recusa.isEmpty())
+        return recusa;
     if (arquivos::existePasta(ArquivoDestino))
         return QStringLiteral("o nome é de uma pasta");
 
@@ -174,7 +204,7 @@ QString TarefasRemotas::substituir(QTemporaryFile& baixado, const QString& nome)
     // Another process that took ELOVIA3 over from a run that looked forgotten now decides.
     if (!trava_ || !trava_->renovar())
         return QStringLiteral("a trava de ELOVIA3 passou a outro processo; nada foi substituído");
-    const QString anterior = estado_.CaminhoBase + QStringLiteral("ELOVIA3\\X") + nome;
+    const QString anterior = versaoAnterior(estado_.CaminhoBase + QStringLiteral("ELOVIA3"), nome);
     const QString destino = caminhos::paraHost(ArquivoDestino);
     const QString anteriorHost = caminhos::paraHost(anterior);
     const bool haviaArquivo = arquivos::existe(ArquivoDestino);
@@ -191,8 +221,11 @@ QString TarefasRemotas::substituir(QTemporaryFile& baixado, const QString& nome)
         !QFile::copy(destino, anteriorHost))
         return QStringLiteral("não foi possível guardar a versão anterior em %1").arg(anterior);
 
-    const QString provisorio =
-        destino + QStringLiteral(".~%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    // A short name of the download's own, whatever the length of the installed one: any name that
+    // fits in the folder gets installed, and a run killed before the next rename leaves a download
+    // that the next run removes.
+    const QString provisorio = QFileInfo(destino).absolutePath() + u'/' + PrefixoDownload +
+                               QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     if (!baixado.rename(provisorio))
         return QStringLiteral("não foi possível gravar o arquivo baixado: %1").arg(baixado.errorString());
     baixado.setAutoRemove(false);  // renamed, it is no longer the temporary file's to remove

@@ -142,10 +142,6 @@ QStringList downloadsInterrompidos(const QString& pasta) {
 // The program file is always there, in one version; its previous version may be missing.
 void verificarAtualizacao(const QString& pasta) {
     const QString elovia3 = pasta + QStringLiteral("/ELOVIA3");
-    int ligacoes = 0;
-    aceitarLigacaoInterrompida(elovia3, NomePrograma,
-                               [](const QString& a) { return versaoDe(bytesDe(a), TamanhoPrograma) != 0; }, ligacoes);
-    QVERIFY(ligacoes <= 1);
     QVERIFY2(versaoDe(bytesDe(elovia3 + u'/' + NomePrograma), TamanhoPrograma) != 0, "program file cut or missing");
     const QByteArray anterior = bytesDe(elovia3 + u'/' + u'X' + NomePrograma);
     QVERIFY2(anterior == "<ausente>" || versaoDe(anterior, TamanhoPrograma) != 0, "previous program file cut");
@@ -156,8 +152,9 @@ void verificarAtualizacao(const QString& pasta) {
     // A run killed while it held the task list's lock leaves the lock's file (or, killed while it
     // took a stale one over, the lock's own removal lock); the next run finds it stale and takes it
     // over (the kills in turn show that it does). One killed in the middle of a
-    // download leaves that download under its provisional name, which the next run removes first
-    // (checked after every whole run).
+    // download, or between naming the verified download and renaming it over the program file,
+    // leaves that download under a provisional name, which the next run removes first (checked
+    // after every whole run).
     QStringList encontradas = entradas(elovia3);
     encontradas.removeOne(TravaTarefas);
     encontradas.removeOne(TravaTarefas + QStringLiteral(".rmlock"));
@@ -167,6 +164,7 @@ void verificarAtualizacao(const QString& pasta) {
         encontradas.removeOne(download);
     QCOMPARE(encontradas, esperadas);
     // The task file is a settings file, saved whole by its own writer (tested on its own).
+    int ligacoes = 0;
     aceitarLigacaoInterrompida(pasta + u'/' + PastaEscola, QStringLiteral("TAREFAS.INI"), [](const QString&) { return true; },
                                ligacoes);
     QCOMPARE(entradas(pasta + u'/' + PastaEscola), QStringList{QStringLiteral("TAREFAS.INI")});

@@ -54,9 +54,14 @@ struct Ajuste {
         const DefinicaoTabela adm{QStringLiteral("ADM"), false,
                                   {campoTexto(QStringLiteral("CODIGO"), 10), campoTexto(QStringLiteral("NOME")), numero(QStringLiteral("VALOR")),
                                    {QStringLiteral("OBS"), TipoCampo::Memorando, 0, 0, false}}};
+        // ADM_COMPLEMENTO shares three fields with ADM, whose name it holds too.
+        DefinicaoTabela complemento = adm;
+        complemento.nome = QStringLiteral("ADM_COMPLEMENTO");
+        complemento.campos.push_back(campoTexto(QStringLiteral("COMPLEMENTO")));
         BancoDados modelo = BancoDados::criar(Modelo);
         criarTabelas(modelo,
-                     {adm, {QStringLiteral("DESPESASEXTRASCEJA"), false, {campoTexto(QStringLiteral("CODIGO"), 10), campoTexto(QStringLiteral("DESCRICAO"), 80)}}},
+                     {adm, complemento,
+                      {QStringLiteral("DESPESASEXTRASCEJA"), false, {campoTexto(QStringLiteral("CODIGO"), 10), campoTexto(QStringLiteral("DESCRICAO"), 80)}}},
                      {QStringLiteral("CX")});
         modelo.executar(QStringLiteral("INSERT INTO DESPESASEXTRASCEJA VALUES ('1', 'Apostila'), ('2', 'Uniforme')"));
 
@@ -67,7 +72,9 @@ struct Ajuste {
                       // Lacks three of ADM's fields but has as many in all.
                       {QStringLiteral("ADMFILANTROPIA"), false,
                        {campoTexto(QStringLiteral("CODIGO"), 10), campoTexto(QStringLiteral("A")), campoTexto(QStringLiteral("B")), campoTexto(QStringLiteral("C"))}},
-                      {QStringLiteral("RENOVACOES"), false, {campoTexto(QStringLiteral("MATRICULA"), 6), campoTexto(QStringLiteral("DATA"), 10)}}},
+                      {QStringLiteral("RENOVACOES"), false, {campoTexto(QStringLiteral("MATRICULA"), 6), campoTexto(QStringLiteral("DATA"), 10)}},
+                      // Holds ADM's name only when letter case is ignored.
+                      {QStringLiteral("adm_antiga"), false, {campoTexto(QStringLiteral("CODIGO"), 10)}}},
                      {QStringLiteral("DESPESASEXTRASCEJA"), QStringLiteral("CX")});
         escola.executar(QStringLiteral("INSERT INTO ADM_TEMP VALUES ('7', 'Sete')"));
     }
@@ -148,6 +155,12 @@ private Q_SLOTS:
         QCOMPARE(temp.campos[2].tipo, TipoCampo::Duplo);
         QCOMPARE(temp.campos[3].tipo, TipoCampo::Memorando);
         QCOMPARE(nomesDosCampos(QStringLiteral("ADMFILANTROPIA")), QStringList({"CODIGO", "A", "B", "C"}));
+        // A name holds the template's with its letter case: adm_antiga gets nothing of ADM.
+        QCOMPARE(nomesDosCampos(QStringLiteral("adm_antiga")), QStringList({"CODIGO"}));
+        // ADM_COMPLEMENTO holds the names of ADM and of ADM_COMPLEMENTO: the second template table
+        // compares with the fields the first appended, so the shared ones come once and no
+        // appending fails (the log holds CX's line only).
+        QCOMPARE(nomesDosCampos(QStringLiteral("ADM_COMPLEMENTO")), QStringList({"CODIGO", "NOME", "VALOR", "OBS", "COMPLEMENTO"}));
         Registros linha = escola.abrirRegistros(QStringLiteral("ADM_TEMP"));
         QCOMPARE(linha.campo(QStringLiteral("NOME")).texto(), QStringLiteral("Sete"));
 

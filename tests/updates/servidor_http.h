@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
 #include <QStringList>
@@ -8,12 +9,15 @@
 
 namespace painel::teste {
 
-// Python's own http.server, with a few paths that misbehave on purpose. It prints its port on the
-// first line, then one line per request.
+// Python's own http.server, with a few paths that misbehave on purpose and one, "_resumo/<name>",
+// for names longer than its folder takes (see servirResumido). It prints its port on the first
+// line, then one line per request.
 inline constexpr char ProgramaServidor[] = R"PY(
+import hashlib
 import http.server
 import sys
 import time
+import urllib.parse
 
 
 class Tratador(http.server.SimpleHTTPRequestHandler):
@@ -28,6 +32,9 @@ class Tratador(http.server.SimpleHTTPRequestHandler):
             return
         if self.path.startswith("/_cortado/"):
             return self.cortado(self.path[len("/_cortado"):])
+        if self.path.startswith("/_resumo/"):
+            nome = urllib.parse.unquote(self.path[len("/_resumo/"):])
+            self.path = "/" + hashlib.sha256(nome.encode()).hexdigest()
         return super().do_GET()
 
     def redirecionar(self, destino):
@@ -100,6 +107,12 @@ public:
         QFile arquivo(QDir(pasta_.path()).filePath(nome));
         QVERIFY(arquivo.open(QIODevice::WriteOnly));
         arquivo.write(bytes);
+    }
+
+    // Served at "_resumo/<nome>", kept under the SHA-256 of the name: a name may be as long as a file
+    // name can be, and longer still with ".sig".
+    void servirResumido(const QString& nome, const QByteArray& bytes) {
+        servir(QString::fromLatin1(QCryptographicHash::hash(nome.toUtf8(), QCryptographicHash::Sha256).toHex()), bytes);
     }
 
     // The paths requested so far, in order.

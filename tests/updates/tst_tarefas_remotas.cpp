@@ -13,6 +13,8 @@
 #include <QLockFile>
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace painel;
 using namespace std::chrono_literals;
 
@@ -63,6 +65,12 @@ struct Cenario {
         servidor.servir(nome, bytes);
         servidor.servir(nome + ".sig", assinar(nome, bytes));
     }
+    // The same for names as long as a file name may be, fetched from the server's "_resumo/".
+    void publicarResumido(const QString& nome, const QByteArray& bytes) {
+        servidor.servirResumido(nome, bytes);
+        servidor.servirResumido(nome + ".sig", assinar(nome, bytes));
+        estado.Instalacao.enderecoDownload = servidor.endereco("_resumo/");
+    }
     void listar(const QStringList& nomes, const QString& maximo = {}) {
         GravarIni("MAXIMO_DE_DOWNLOADS", "MAX", maximo.isEmpty() ? QString::number(nomes.size()) : maximo, tarefas);
         for (int i = 0; i < nomes.size(); ++i)
@@ -72,6 +80,8 @@ struct Cenario {
         return LerIni(QStringLiteral("ARQUIVO_%1").arg(numero, 2, 10, QLatin1Char('0')), "ARQUIVO", tarefas);
     }
     QString maximo() const { return LerIni("MAXIMO_DE_DOWNLOADS", "MAX", tarefas); }
+    // As written, for values longer than a read returns.
+    QString arquivoDeTarefas() const { return QString::fromLatin1(unidade.bytesDe("ELOVIA3/ESCOLA/TAREFAS.INI")); }
     void executar() { TarefasRemotas(estado, plataforma, baixador, &acompanhamento).CHECAR_TAREFAS(); }
     QByteArray instalado(const QString& nome) const { return unidade.bytesDe("ELOVIA3/" + nome); }
     QString log() const { return QString::fromLatin1(unidade.bytesDe("ELOVIA/erros.txt")); }
@@ -205,6 +215,51 @@ private slots:
         QCOMPARE(c.unidade.bytesDe("fora.exe"), "<ausente>");
         QCOMPARE(c.unidade.bytesDe("ELOVIA3/ESCOLA/fora.exe"), "<ausente>");
         QCOMPARE(c.log().count("não instalada"), nomes.size());
+    }
+
+    void nomesNoLimiteDaPasta_data() {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("motivo");  // in the error log; empty when the file is installed
+
+        // A task file's value is read up to 254 characters: longer names take letters of two bytes.
+        const QString e = QStringLiteral("é");
+        QTest::newRow("254 letras") << QString(254, u'a') << "";
+        QTest::newRow("254 bytes em 127 letras") << e.repeated(127) << "";
+        QTest::newRow("255 bytes") << e.repeated(127) + u'a' << "a versão anterior (X + nome) teria 256 bytes";
+        QTest::newRow("256 bytes") << e.repeated(128) << "nome de 256 bytes";
+        QTest::newRow("260 bytes") << e.repeated(130) << "nome de 260 bytes";
+    }
+
+    // A name counts in bytes, as the folder holds it, with its previous version's "X" + name: one
+    // that fits is installed beside the installed version's X copy (never held back by a longer
+    // name of the download's own); one that does not is refused before anything is fetched.
+    void nomesNoLimiteDaPasta() {
+        QFETCH(QString, nome);
+        QFETCH(QString, motivo);
+        Cenario c;
+        if (::pathconf(QFile::encodeName(c.unidade.caminho("ELOVIA3")).constData(), _PC_NAME_MAX) != 255)
+            QSKIP("the cases are written for a file system of 255-byte names");
+        const bool instala = motivo.isEmpty();
+        const bool haInstalado = nome.toUtf8().size() <= 255;
+        if (haInstalado)
+            c.unidade.gravarBytes("ELOVIA3/" + nome, "versao 1");
+        c.publicarResumido(nome, "versao 2");
+        c.listar({nome});
+
+        c.executar();
+
+        QCOMPARE(c.servidor.pedidos().size(), instala ? 2 : 0);
+        QVERIFY(c.arquivoDeTarefas().contains("ARQUIVO=" + nome + (instala ? " -- ok\r\n" : " -- nao\r\n")));
+        if (instala) {
+            QCOMPARE(c.instalado(nome), "versao 2");
+            QCOMPARE(c.instalado('X' + nome), "versao 1");
+            QCOMPARE(c.arquivosDaPasta(), QStringList({'X' + nome, nome}));
+            QCOMPARE(c.log(), "<ausente>");
+            return;
+        }
+        QCOMPARE(c.instalado(nome), haInstalado ? "versao 1" : "<ausente>");
+        QCOMPARE(c.arquivosDaPasta(), haInstalado ? QStringList{nome} : QStringList());
+        QVERIFY2(c.log().contains("ARQUIVO_01 '" + nome + "' não instalada: " + motivo), qPrintable(c.log()));
     }
 
     void semChavePublicaNadaInstalado_data() {
