@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 
 namespace painel::backup {
 namespace {
@@ -22,6 +23,11 @@ QString bancoDoDiario(const QString& host) {
 }
 
 }  // namespace
+
+bool ehDiarioDeBanco(const QString& nome) {
+    return std::any_of(SufixosDeDiario.begin(), SufixosDeDiario.end(),
+                       [&](const QString& sufixo) { return nome.endsWith(sufixo, Qt::CaseInsensitive); });
+}
 
 QString nomeNoArquivo(const QString& logico) {
     QString resto = logico;

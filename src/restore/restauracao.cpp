@@ -4,9 +4,11 @@
 #include "archive/conferencia_zip.h"
 #include "archive/descritor.h"
 #include "archive/falha_sistema.h"
+#include "archive/selecao.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/texto.h"
+#include "restore/caminho_restauravel.h"
 #include "startup/estado.h"
 #include "startup/trava_elovia3.h"
 
@@ -115,7 +117,9 @@ QString textoDe(const std::exception& e) {
 class Banco {
 public:
     Banco(const QString& host, int modo) {
-        if (sqlite3_open_v2(QFile::encodeName(host).constData(), &db_, modo | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        // never through a link in its place: it could lead out of the installation
+        if (sqlite3_open_v2(QFile::encodeName(host).constData(), &db_, modo | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                            nullptr) != SQLITE_OK) {
             const QString motivo = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "sem memória");
             sqlite3_close(db_);
             throw Erro(erros::BancoNaoAbre, motivo + QStringLiteral(": ") + caminhos::paraLogico(host));
@@ -295,6 +299,9 @@ public:
 
     void executar() {
         conferirArquivo();
+        // links planted since the plan refuse the restore before anything is written
+        for (const ItemRestauracao& item : plano_.itens)
+            recusarLinksNoCaminho(item.logico);
         resultado_.pastaEmergencia = pastaEmergenciaNova(pedido_.agora);
         emergencia_ = caminhos::paraHost(resultado_.pastaEmergencia);
         std::vector<const ItemRestauracao*> bancos, outros;
@@ -357,6 +364,7 @@ private:
     }
 
     void restaurarBanco(const ItemRestauracao& item) {
+        recusarLinksNoCaminho(item.logico);
         // extracted beside the database, put in place only when it is no database or the
         // installed one is damaged
         ArquivoProvisorio arquivo(item.host);
@@ -419,6 +427,7 @@ private:
             std::vector<std::unique_ptr<ArquivoProvisorio>> novos;
             QSet<QString> pastas;
             for (std::size_t i = inicio; i < fim; ++i) {
+                recusarLinksNoCaminho(itens[i]->logico);
                 const QString pasta = QFileInfo(itens[i]->host).absolutePath();
                 QDir().mkpath(pasta);
                 pastas.insert(pasta);
@@ -452,14 +461,21 @@ private:
 std::unique_ptr<QLockFile> travarElovia3(const QString& unidade) {
     const QString logico = unidade + QStringLiteral("\\ELOVIA3");
     const QString pasta = caminhos::paraHost(logico);
+    recusarLinksNoCaminho(logico + u'\\' + NomeTravaElovia3);
     QDir().mkpath(pasta);
     auto trava = std::make_unique<QLockFile>(pasta + u'/' + NomeTravaElovia3);
     trava->setStaleLockTime(ValidadeTravaElovia3);
-    if (!trava->tryLock(0) && trava->error() == QLockFile::LockFailedError)
+    if (trava->tryLock(0))
+        return trava;
+    if (trava->error() == QLockFile::LockFailedError)
         throw Erro(erros::PermissaoNegada,
                    QStringLiteral("Outra restauração ou atualização está em andamento em %1; tente de novo quando ela terminar")
                        .arg(logico));
-    return trava;
+    // Without the lock an update could be installed meanwhile, and undone by no one.
+    throw Erro(erros::PermissaoNegada,
+               QStringLiteral("Não foi possível criar a trava de %1 (%2); a restauração não foi feita")
+                   .arg(logico, trava->error() == QLockFile::PermissionError ? QStringLiteral("sem permissão")
+                                                                             : QStringLiteral("erro do sistema")));
 }
 
 void registrar(const PedidoRestauracao& pedido, const ResultadoRestauracao& r) {
@@ -503,7 +519,13 @@ PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
         const QString nome = QString::fromUtf8(st.name);
         if (!nomeSeguro(nome) || ehLink(zip.get(), zip_uint64_t(i)))
             throw Erro(erros::NomeArquivoIncorreto, QStringLiteral("Arquivo compactado recusado, entrada fora da instalação: ") + nome);
+        if (ehDiarioDeBanco(nome))
+            throw Erro(erros::NomeArquivoIncorreto, QStringLiteral("Arquivo compactado recusado, diário de banco de dados: ") + nome);
         const QStringList partes = nome.split(u'/');
+        // the name is also that of the copy kept in the emergency folder
+        if (!std::all_of(partes.cbegin(), partes.cend(), [](const QString& parte) { return nomeCabe(parte); }))
+            throw Erro(erros::NomeArquivoIncorreto,
+                       QStringLiteral("Arquivo compactado recusado, nome longo demais para o sistema de arquivos: ") + nome);
         daSuite = daSuite || (partes.size() > 1 && partes[0].compare(QLatin1String("ELOVIA3"), Qt::CaseInsensitive) == 0);
         if (partes.size() > 2 && partes[0].compare(QLatin1String("ELOVIA3"), Qt::CaseInsensitive) == 0 &&
             partes[2].compare(QLatin1String("E3BASICO"), Qt::CaseInsensitive) == 0)
@@ -512,7 +534,10 @@ PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
             continue;
         ItemRestauracao item;
         item.nome = nome;
-        item.host = caminhos::paraHost(pedido.unidade + u'\\' + QString(nome).replace(u'/', u'\\'));
+        item.logico = pedido.unidade + u'\\' + QString(nome).replace(u'/', u'\\');
+        recusarNomesLongos(item.logico);
+        recusarLinksNoCaminho(item.logico);
+        item.host = caminhos::paraHost(item.logico);
         item.indice = zip_uint64_t(i);
         item.tamanho = st.size;
         item.crc = st.crc;

@@ -28,7 +28,8 @@ struct PedidoRestauracao {
 
 // One file of the archive that the restore would write, and what is installed in its place now.
 struct ItemRestauracao {
-    QString nome;  // as in the archive
+    QString nome;    // as in the archive
+    QString logico;  // where it goes
     QString host;
     std::uint64_t indice = 0;
     std::uint64_t tamanho = 0;
@@ -55,14 +56,17 @@ struct ResultadoRestauracao {
 };
 
 // Reads the whole archive back against its CRCs, refuses it when any entry's name is not a plain
-// path below the drive's root ("..", a drive, a rooted path, a link) or when no entry is below
-// ELOVIA3 (it is no backup of the suite), and lists what the request would write; a database the
+// path below the drive's root ("..", a drive, a rooted path, a link), is a database's journal
+// (which the database's next opening would replay into it), or is too long for the file system;
+// when a symbolic link is on the way to where an entry goes, or in its place; or when no entry is
+// below ELOVIA3 (it is no backup of the suite). Lists what the request would write; a database the
 // request names that the archive does not hold is an error. Touches nothing. Raises Erro.
 PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido);
 
 // Writes back the plan's files that the request includes (a plan of the whole archive serves any
 // choice of school or databases), once the archive is found to hold still what the plan verified
-// and while no other restore or remote update holds ELOVIA3's lock. What is installed is first
+// and while no other restore or remote update holds ELOVIA3's lock (a lock that cannot be made
+// refuses the restore too); a symbolic link planted since the plan on the way to a file refuses it. What is installed is first
 // kept under C:\ELOVIA\EMERGENCIA\RESTAURACAO-<date-time>; databases are written into the
 // installed file through SQLite's online backup, each right after it is kept, so that a
 // workstation that has one open sees the old or the restored content and nothing between; a
