@@ -9,6 +9,8 @@
 #include "platform/erro.h"
 #include "platform/texto.h"
 #include "restore/caminho_restauravel.h"
+#include "restore/escolas_do_arquivo.h"
+#include "restore/mapa_restauracao.h"
 #include "startup/estado.h"
 #include "startup/trava_elovia3.h"
 
@@ -93,13 +95,6 @@ unsigned modoNoArquivo(zip_t* zip, zip_uint64_t indice, unsigned seNaoHa) {
 unsigned modoInstalado(const QString& host, unsigned seNaoHa) {
     struct stat st {};
     return ::stat(QFile::encodeName(host).constData(), &st) == 0 ? unsigned(st.st_mode & 0777) : seNaoHa;
-}
-
-// ELOVIA3's lock, archived by a backup made while someone held it: the restore holds it itself,
-// and one put back over it would let another process take it meanwhile.
-bool ehTravaElovia3(const QStringList& partes) {
-    return partes.size() == 2 && partes[0].compare(QLatin1String("ELOVIA3"), Qt::CaseInsensitive) == 0 &&
-           partes[1] == NomeTravaElovia3;
 }
 
 bool ehBanco(const QString& host) {
@@ -456,10 +451,9 @@ private:
     std::vector<Substituido> feitos_;
 };
 
-// ELOVIA3's lock, which remote updates take too: a restore cannot undo an update installed while
-// it runs, nor share the installation with another restore.
-std::unique_ptr<QLockFile> travarElovia3(const QString& unidade) {
-    const QString logico = unidade + QStringLiteral("\\ELOVIA3");
+// The installation's lock, which remote updates take too: a restore cannot undo an update
+// installed while it runs, nor share the installation with another restore.
+std::unique_ptr<QLockFile> travarInstalacao(const QString& logico) {
     const QString pasta = caminhos::paraHost(logico);
     recusarLinksNoCaminho(logico + u'\\' + NomeTravaElovia3);
     QDir().mkpath(pasta);
@@ -494,12 +488,19 @@ void registrar(const PedidoRestauracao& pedido, const ResultadoRestauracao& r) {
 
 }  // namespace
 
-bool PedidoRestauracao::inclui(const QString& nome) const {
+bool PedidoRestauracao::inclui(const ItemRestauracao& item) const {
     if (!bancos.isEmpty())
-        return bancos.contains(nome, Qt::CaseInsensitive);
+        return !item.naInstalacao.isEmpty() && bancos.contains(item.naInstalacao, Qt::CaseInsensitive);
     if (!escola.isEmpty())
-        return nome.startsWith(QStringLiteral("ELOVIA3/") + escola + u'/', Qt::CaseInsensitive);
+        return item.naInstalacao.startsWith(escola + u'/', Qt::CaseInsensitive);
     return true;
+}
+
+QString outraInstalacao(const PlanoRestauracao& plano) {
+    if (plano.instalacaoNoArquivo.compare(plano.instalacao, Qt::CaseInsensitive) == 0)
+        return {};
+    return QStringLiteral("O backup é da instalação em %1 e será restaurado na instalação em %2.")
+        .arg(plano.instalacaoNoArquivo, plano.instalacao);
 }
 
 PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
@@ -510,6 +511,9 @@ PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
     if (zip_get_num_entries(zip.get(), 0) != verificadas)
         throw Erro(erros::ErroAcessoCaminho,
                    QStringLiteral("Arquivo compactado com defeito: as entradas lidas não são as verificadas"));
+    const MapaRestauracao mapa(raizesDoZip(zip.get()), pedido.programa, pedido.unidade);
+    plano.instalacaoNoArquivo = mapa.instalacaoNoArquivo();
+    plano.instalacao = mapa.instalacao();
     QSet<QString> escolas;
     bool daSuite = false;
     for (zip_int64_t i = 0; i < zip_get_num_entries(zip.get(), 0); ++i) {
@@ -526,15 +530,20 @@ PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
         if (!std::all_of(partes.cbegin(), partes.cend(), [](const QString& parte) { return nomeCabe(parte); }))
             throw Erro(erros::NomeArquivoIncorreto,
                        QStringLiteral("Arquivo compactado recusado, nome longo demais para o sistema de arquivos: ") + nome);
-        daSuite = daSuite || (partes.size() > 1 && partes[0].compare(QLatin1String("ELOVIA3"), Qt::CaseInsensitive) == 0);
-        if (partes.size() > 2 && partes[0].compare(QLatin1String("ELOVIA3"), Qt::CaseInsensitive) == 0 &&
-            partes[2].compare(QLatin1String("E3BASICO"), Qt::CaseInsensitive) == 0)
-            escolas.insert(partes[1]);
-        if (nome.endsWith(u'/') || !pedido.inclui(nome) || ehTravaElovia3(partes))
+        const std::optional<QString> naInstalacao = mapa.naInstalacao(nome);
+        daSuite = daSuite || naInstalacao.has_value();
+        if (const QString escola = escolaDaEntrada(naInstalacao.value_or(QString())); !escola.isEmpty())
+            escolas.insert(escola);
+        // The installation's lock, archived by a backup made while someone held it: the restore
+        // holds it itself, and one put back over it would let another process take it meanwhile.
+        if (nome.endsWith(u'/') || naInstalacao == NomeTravaElovia3)
             continue;
         ItemRestauracao item;
         item.nome = nome;
-        item.logico = pedido.unidade + u'\\' + QString(nome).replace(u'/', u'\\');
+        item.naInstalacao = naInstalacao.value_or(QString());
+        if (!pedido.inclui(item))
+            continue;
+        item.logico = mapa.destino(nome);
         recusarNomesLongos(item.logico);
         recusarLinksNoCaminho(item.logico);
         item.host = caminhos::paraHost(item.logico);
@@ -551,10 +560,11 @@ PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
     }
     if (!daSuite)
         throw Erro(erros::NomeArquivoIncorreto,
-                   QStringLiteral("Arquivo compactado recusado, não é um backup da instalação (nada em ELOVIA3): ") + pedido.arquivo);
+                   QStringLiteral("Arquivo compactado recusado, não é um backup da instalação (nada em %1): %2")
+                       .arg(mapa.instalacaoNoArquivo(), pedido.arquivo));
     for (const QString& banco : pedido.bancos)
         if (std::none_of(plano.itens.begin(), plano.itens.end(),
-                         [&](const ItemRestauracao& item) { return item.nome.compare(banco, Qt::CaseInsensitive) == 0; }))
+                         [&](const ItemRestauracao& item) { return item.naInstalacao.compare(banco, Qt::CaseInsensitive) == 0; }))
             throw Erro(erros::ArquivoNaoEncontrado, QStringLiteral("Banco de dados não está no backup: ") + banco);
     plano.escolas = escolas.values();
     plano.escolas.sort(Qt::CaseInsensitive);
@@ -566,13 +576,13 @@ PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
 ResultadoRestauracao restaurar(const PedidoRestauracao& pedido, const PlanoRestauracao& plano) {
     ResultadoRestauracao resultado;
     PlanoRestauracao escolhido = plano;
-    std::erase_if(escolhido.itens, [&](const ItemRestauracao& item) { return !pedido.inclui(item.nome); });
+    std::erase_if(escolhido.itens, [&](const ItemRestauracao& item) { return !pedido.inclui(item); });
     std::unique_ptr<QLockFile> trava;
     std::unique_ptr<Restauracao> restauracao;
     try {
         if (escolhido.itens.empty())
             throw Erro(erros::ArquivoNaoEncontrado, QStringLiteral("Nada escolhido para restaurar de ") + pedido.arquivo);
-        trava = travarElovia3(pedido.unidade);
+        trava = travarInstalacao(plano.instalacao);
         restauracao = std::make_unique<Restauracao>(pedido, escolhido, resultado);
         restauracao->executar();
         resultado.feito = true;

@@ -371,7 +371,7 @@ case "$cenario" in
       antes=$(sqlite3 "$banco" .dump | md5sum)
       sqlite3 "$banco" "CREATE TABLE depois_do_backup(x); INSERT INTO depois_do_backup VALUES (1)"
       rm "$elovia3/E3BASICO/INICIO.DAD"
-      "$programas/painel-restaurar" "${arquivos[0]}" --sim >"$trabalho/restauracao.log" 2>&1 ||
+      "$programas/painel-restaurar" "${arquivos[0]}" --programa 'C:\ELOVIA3' --sim >"$trabalho/restauracao.log" 2>&1 ||
         falha "painel-restaurar ended with $?: $(cat "$trabalho/restauracao.log")"
       [ "$(sqlite3 "$banco" .dump | md5sum)" = "$antes" ] || falha "the database was not restored"
       [ -s "$elovia3/E3BASICO/INICIO.DAD" ] || falha "INICIO.DAD was not restored"

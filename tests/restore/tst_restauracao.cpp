@@ -436,8 +436,9 @@ private slots:
         QTest::addColumn<QString>("mensagem");
         QTest::newRow("arquivo alheio") << QStringList{QStringLiteral("z.writestr('Documentos/carta.txt', 'x')")}
                                         << QStringList() << QStringLiteral("ELOVIA3");
-        QTest::newRow("banco ausente") << QStringList() << QStringList{Banco1, QStringLiteral("ELOVIA3/ESCOLA9/ARQUIVO.MDB")}
-                                       << QStringLiteral("não está no backup: ELOVIA3/ESCOLA9/ARQUIVO.MDB");
+        QTest::newRow("banco ausente") << QStringList()
+                                       << QStringList{QStringLiteral("ESCOLA1/ARQUIVO.MDB"), QStringLiteral("ESCOLA9/ARQUIVO.MDB")}
+                                       << QStringLiteral("não está no backup: ESCOLA9/ARQUIVO.MDB");
     }
     void pedidoForaDoBackupRecusado() {
         QFETCH(QStringList, python);
@@ -532,6 +533,61 @@ private slots:
         QVERIFY(!r.feito);
         QVERIFY2(r.erro.contains(QStringLiteral("mudou desde a verificação")), qPrintable(r.erro));
         QCOMPARE(retrato(inst_->unidadeC), antes);
+    }
+
+    // An installation below a folder (D:\Sistemas\Elovia3) with its photos on C:, archived with the
+    // folders they came from, damaged, then restored: each file goes back below its own folder,
+    // and nothing is written below any other.
+    void instalacaoEFotosVoltamCadaUmaASuaPasta() {
+        const QString d = inst_->raiz.filePath(QStringLiteral("d"));
+        const QString instalacao = d + QStringLiteral("/Sistemas/Elovia3");
+        QVERIFY(QDir().mkpath(d + QStringLiteral("/Sistemas")));
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), elovia3(), instalacao}), 0);
+        caminhos::definirUnidades(QStringLiteral("C=%1;D=%2").arg(inst_->unidadeC, d));
+        const QString fotos = host(QStringLiteral("ELOVIA/ELOVIA3/E3fotos"));
+        QVERIFY(QDir().mkpath(fotos));
+        const auto gravar = [](const QString& arquivo, const QByteArray& bytes) {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        gravar(fotos + QStringLiteral("/ALUNO1.JPG"), "foto");
+        const QString programa = QStringLiteral("D:\\Sistemas\\Elovia3");
+        PedidoBackup backup;
+        for (const char* pasta : {"", "\\E3BASICO", "\\ESCOLA1", "\\ESCOLA1\\E3BASICO"})
+            backup.padroes << programa + QLatin1String(pasta) + QStringLiteral("\\*.*");
+        backup.padroes << QStringLiteral("C:\\ELOVIA\\ELOVIA3\\E3fotos\\*.*");
+        backup.raizes = {programa, QStringLiteral("C:\\ELOVIA\\ELOVIA3\\E3fotos")};
+        backup.arquivo = QStringLiteral("C:\\BACKUP\\D.ZIP");
+        const ResultadoBackup feito = compactar(backup);
+        QVERIFY(feito.gravado && feito.falhas.isEmpty());
+        const auto original = retrato(instalacao);
+        const auto fotosOriginais = retrato(fotos);
+        executarSql(instalacao + QStringLiteral("/ESCOLA1/ARQUIVO.MDB"), QStringLiteral("CREATE TABLE depois(x)"));
+        QVERIFY(QFile::remove(instalacao + QStringLiteral("/ESCOLA1/E3BASICO/SM.DAD")));
+        gravar(fotos + QStringLiteral("/ALUNO1.JPG"), "outra foto");
+        const auto c = retrato(elovia3());
+
+        PedidoRestauracao p = pedido();
+        p.arquivo = host(QStringLiteral("BACKUP/D.ZIP"));
+        p.programa = programa;
+        const PlanoRestauracao plano = planejarRestauracao(p);
+        QCOMPARE(plano.escolas, QStringList{QStringLiteral("ESCOLA1")});
+        {
+            QLockFile outra(instalacao + u'/' + NomeTravaElovia3);  // the lock is the installation's own
+            QVERIFY(outra.tryLock(0));
+            const ResultadoRestauracao r = restaurar(p, plano);
+            QVERIFY2(r.erro.contains(QStringLiteral("em andamento em D:\\Sistemas\\Elovia3")), qPrintable(r.erro));
+        }
+        const ResultadoRestauracao r = restaurar(p, plano);
+        QVERIFY2(r.feito, qPrintable(r.erro));
+        QCOMPARE(retrato(instalacao), original);
+        QCOMPARE(retrato(fotos), fotosOriginais);
+        QCOMPARE(retrato(elovia3()), c);
+        QCOMPARE(QDir(d).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Sistemas")});
+        QCOMPARE(QDir(d + QStringLiteral("/Sistemas")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Elovia3")});
+        QVERIFY(!QFileInfo::exists(host(QStringLiteral("Sistemas"))));
     }
 
     // A symbolic link below the drive's root, planted on the way to a restored file (a folder) or
