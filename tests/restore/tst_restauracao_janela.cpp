@@ -185,6 +185,32 @@ private slots:
         QCOMPARE(retrato(unidade_.caminho(QString())), antes);
     }
 
+    // An archive of another installation (one below a folder): its schools are found below its
+    // installation folder, its files listed where they go, and the question names both installations.
+    void arquivoDeOutraInstalacao() {
+        QVERIFY(QDir().mkpath(unidade_.caminho(QStringLiteral("Sistemas/Elovia3/ESCOLA7/E3BASICO"))));
+        QVERIFY(QDir().mkpath(unidade_.caminho(QStringLiteral("OUTROS"))));
+        unidade_.gravarBytes(QStringLiteral("Sistemas/Elovia3/ESCOLA7/E3BASICO/INICIO.DAD"), "ESCOLA7\r\n");
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\Sistemas\\Elovia3\\ESCOLA7\\E3BASICO\\*.*")};
+        pedido.raizes.instalacao = QStringLiteral("C:\\Sistemas\\Elovia3");
+        pedido.arquivo = QStringLiteral("C:\\OUTROS\\SISTEMAS.ZIP");
+        QVERIFY(compactar(pedido).gravado);
+        const auto antes = retrato(unidade_.caminho(QString()));
+        JanelaRestauracao janela(QStringLiteral("C:\\OUTROS"), QStringLiteral("C:\\ELOVIA3"));
+        janela.show();
+        QCOMPARE(janela.arquivos()->currentItem()->text(3), QStringLiteral("ESCOLA7"));
+        janela.botaoVerificar()->click();
+        QTRY_VERIFY(janela.botaoRestaurar()->isEnabled());
+        QCOMPARE(janela.substituidos()->topLevelItem(0)->text(0), QStringLiteral("C:\\ELOVIA3\\ESCOLA7\\E3BASICO\\INICIO.DAD"));
+        const Resposta nao(QMessageBox::No);
+        janela.botaoRestaurar()->click();
+        QVERIFY2(nao.texto.contains(QStringLiteral(
+                     "O backup é da instalação em C:\\Sistemas\\Elovia3 e será restaurado na instalação em C:\\ELOVIA3.")),
+                 qPrintable(nao.texto));
+        QCOMPARE(retrato(unidade_.caminho(QString())), antes);
+    }
+
     // One database checked: that file alone is restored; the other database and the deleted plain
     // file stay as they are.
     void bancoEscolhidoSozinho() {
