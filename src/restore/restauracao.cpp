@@ -237,9 +237,13 @@ void extrair(zip_t* zip, const ItemRestauracao& item, const std::function<void(c
     }
 }
 
+// Where the replaced versions are kept; like the files restored, never where a link points.
+const QString PastaEmergencia = QStringLiteral("C:\\ELOVIA\\EMERGENCIA");
+
 // A folder of its own for each restore: two restores started in the same second never share one.
 QString pastaEmergenciaNova(const QDateTime& agora) {
-    const QString base = QStringLiteral("C:\\ELOVIA\\EMERGENCIA\\RESTAURACAO-") + agora.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = PastaEmergencia + QStringLiteral("\\RESTAURACAO-") + agora.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    recusarLinksNoCaminho(base);
     QDir().mkpath(caminhos::paraHost(caminhos::pastaDe(base)));
     QString logico = base;
     for (int n = 2; ::mkdir(QFile::encodeName(caminhos::paraHost(logico)).constData(), 0777) != 0; ++n) {
@@ -252,12 +256,14 @@ QString pastaEmergenciaNova(const QDateTime& agora) {
 
 // A replaced file and the copy that puts it back.
 struct Substituido {
+    QString logico;
     QString host;
     QString copia;  // host path in the emergency folder; empty when nothing was installed
     bool banco;     // put back through SQLite; otherwise by bytes
 };
 
 void desfazerUm(const Substituido& feito) {
+    recusarLinksNoCaminho(feito.logico);  // planted since the file was replaced
     if (feito.copia.isEmpty()) {
         if (!QFile::remove(feito.host) && QFileInfo::exists(feito.host))
             throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Não foi possível apagar: ") + caminhos::paraLogico(feito.host));
@@ -355,7 +361,7 @@ private:
     }
 
     Substituido substituidoPor(const ItemRestauracao& item, bool banco) const {
-        return {item.host, guardados_.contains(item.host) ? copiaDe(item) : QString(), banco};
+        return {item.logico, item.host, guardados_.contains(item.host) ? copiaDe(item) : QString(), banco};
     }
 
     void restaurarBanco(const ItemRestauracao& item) {
@@ -558,6 +564,7 @@ PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
         item.dataInstalada = instalado.lastModified();
         plano.itens.push_back(item);
     }
+    recusarLinksNoCaminho(PastaEmergencia);
     if (!daSuite)
         throw Erro(erros::NomeArquivoIncorreto,
                    QStringLiteral("Arquivo compactado recusado, não é um backup da instalação (nada em %1): %2")

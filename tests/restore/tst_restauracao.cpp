@@ -599,6 +599,7 @@ private slots:
         for (const bool depois : {false, true}) {
             QTest::addRow("pasta%s", depois ? " depois do plano" : "") << QStringLiteral("ELOVIA3/ESCOLA1/E3BASICO") << depois;
             QTest::addRow("banco%s", depois ? " depois do plano" : "") << Banco2 << depois;
+            QTest::addRow("pasta de emergência%s", depois ? " depois do plano" : "") << QStringLiteral("ELOVIA/EMERGENCIA") << depois;
         }
     }
     void linkNoCaminhoRecusado() {
@@ -609,7 +610,8 @@ private slots:
         QVERIFY(QDir().mkpath(fora));
         const QString alvo = fora + u'/' + QFileInfo(link).fileName();
         const auto plantar = [&] {
-            QVERIFY(QDir().rename(host(link), alvo));
+            QVERIFY(QFileInfo::exists(host(link)) ? QDir().rename(host(link), alvo) : QDir().mkpath(alvo));
+            QVERIFY(QDir().mkpath(QFileInfo(host(link)).path()));
             QVERIFY(QFile::link(alvo, host(link)));
         };
         PlanoRestauracao plano;
@@ -622,6 +624,30 @@ private slots:
         QVERIFY2(erro.contains(QStringLiteral("link simbólico")), qPrintable(erro));
         QCOMPARE(retrato(fora), antesFora);
         QCOMPARE(retrato(elovia3()), antes);
+    }
+
+    // A link planted during the restore, then a failure: putting back what was replaced does not
+    // follow it either.
+    void linkPlantadoAntesDeDesfazer() {
+        estragar();
+        const QString fora = inst_->raiz.filePath(QStringLiteral("fora"));
+        const QString pasta = host(QStringLiteral("ELOVIA3/E3BASICO"));
+        QMap<QString, QStringList> plantado;
+        PedidoRestauracao p = pedido();
+        p.aposSubstituir = [&](const QString& nome) {
+            if (nome != QLatin1String("ELOVIA3/E3BASICO/INICIO.DAD"))
+                return;
+            QVERIFY(QDir().rename(pasta, fora));
+            QVERIFY(QFile::link(fora, pasta));
+            plantado = retrato(fora);
+            throw Erro(erros::ErroAcessoCaminho, QStringLiteral("falha de teste"));
+        };
+        const ResultadoRestauracao r = restaurarCom(p);
+        QVERIFY(!r.feito);
+        QVERIFY2(r.erro.contains(QStringLiteral("ao desfazer")) && r.erro.contains(QStringLiteral("link simbólico")),
+                 qPrintable(r.erro));
+        QVERIFY(!plantado.isEmpty());
+        QCOMPARE(retrato(fora), plantado);
     }
 
     // The lock of ELOVIA3 cannot be made (a folder the restore may not write in; a school's
