@@ -1,4 +1,5 @@
-// painel-restaurar --verificar ARQUIVO.ZIP: reads an archive back and checks that it can be restored.
+// painel-restaurar --verificar ARQUIVO.ZIP [--programa PASTA_ELOVIA3]: reads an archive back and checks
+// that it can be restored.
 // painel-restaurar ARQUIVO.ZIP [--escola NOME | --banco ELOVIA3\ESCOLA1\ARQUIVO.MDB ...] [--programa PASTA_ELOVIA3]
 // [--unidade X:] [--sim]: writes the archive's files back, those of the installation into the one of
 // --programa (the executable's folder unless given), asking first unless --sim; --unidade puts every
@@ -75,7 +76,7 @@ bool lerOpcoes(const QStringList& argumentos, Opcoes& opcoes) {
 }
 
 int uso() {
-    avisos() << "Uso: painel-restaurar --verificar ARQUIVO.ZIP\n"
+    avisos() << "Uso: painel-restaurar --verificar ARQUIVO.ZIP [--programa PASTA_ELOVIA3]\n"
                "     painel-restaurar ARQUIVO.ZIP [--escola NOME | --banco ELOVIA3\\PASTA\\BANCO.MDB ...] [--programa PASTA_ELOVIA3]\n"
                "                      [--unidade X:] [--sim]\n"
                "     painel-restaurar --janela [PASTA_DOS_BACKUPS] [--unidade X:] [--programa PASTA_ELOVIA3]\n"
@@ -96,11 +97,11 @@ void mostrarPlano(const backup::PlanoRestauracao& plano) {
                 << (item.instalado ? descrever(item.tamanhoInstalado, item.dataInstalada) : QStringLiteral("não existe"))
                 << Qt::endl;
     }
+    if (const QString outra = backup::outraInstalacao(plano); !outra.isEmpty())
+        saida() << outra << Qt::endl;
 }
 
-bool confirmado(const backup::PlanoRestauracao& plano) {
-    if (const QString outra = backup::outraInstalacao(plano); !outra.isEmpty())
-        saida() << outra << '\n';
+bool confirmado() {
     saida() << "As outras estações devem sair do sistema antes da restauração.\n"
                "Substituir os arquivos instalados? (s/N) "
             << Qt::flush;
@@ -170,7 +171,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     mostrarPlano(plano);
-    if (!opcoes.sim && !confirmado(plano)) {
+    if (!opcoes.sim && !confirmado()) {
         avisos() << "Restauração cancelada; nada foi alterado." << Qt::endl;
         return 1;
     }
