@@ -573,6 +573,12 @@ private slots:
         p.programa = programa;
         const PlanoRestauracao plano = planejarRestauracao(p);
         QCOMPARE(plano.escolas, QStringList{QStringLiteral("ESCOLA1")});
+        PedidoRestauracao soAEscola = p;
+        soAEscola.escola = QStringLiteral("escola1");
+        const PlanoRestauracao daEscola = planejarRestauracao(soAEscola);
+        QVERIFY(!daEscola.itens.empty());
+        for (const ItemRestauracao& item : daEscola.itens)
+            QVERIFY2(item.logico.startsWith(QLatin1String("D:\\Sistemas\\Elovia3\\ESCOLA1\\")), qPrintable(item.logico));
         {
             QLockFile outra(instalacao + u'/' + NomeTravaElovia3);  // the lock is the installation's own
             QVERIFY(outra.tryLock(0));
