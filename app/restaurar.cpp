@@ -1,9 +1,11 @@
-// painel-restaurar --verificar ARQUIVO.ZIP: reads an archive back and checks that it can be restored.
-// painel-restaurar ARQUIVO.ZIP [--escola NOME | --banco ELOVIA3\ESCOLA1\ARQUIVO.MDB ...] [--unidade X:] [--sim]:
-// writes the archive's files back below the root of drive X: (C: unless given), asking first unless --sim.
+// painel-restaurar --verificar ARQUIVO.ZIP [--programa PASTA_ELOVIA3]: reads an archive back and checks
+// that it can be restored.
+// painel-restaurar ARQUIVO.ZIP [--escola NOME | --banco ELOVIA3\ESCOLA1\ARQUIVO.MDB ...] [--programa PASTA_ELOVIA3]
+// [--unidade X:] [--sim]: writes the archive's files back, those of the installation into the one of
+// --programa (the executable's folder unless given), asking first unless --sim; --unidade puts every
+// file below the root of drive X: instead (see MapaRestauracao).
 // painel-restaurar --janela [PASTA_DOS_BACKUPS] [--unidade X:] [--programa PASTA_ELOVIA3]: the same in
-// a window, on the archives of the given folder or else of the installation's backup folder (that
-// of the executable's folder unless --programa names another).
+// a window, on the archives of the given folder or else of the installation's backup folder.
 // Exit status: 0 verified, or restored in full; 1 refused, declined or failed (nothing changed), or
 // no backup folder for the window; 64 a wrong command line.
 #include "backup/pasta_dos_backups.h"
@@ -26,8 +28,19 @@ QTextStream& avisos() { return avisosDoTerminal(); }
 
 bool unidadeValida(const QString& unidade) { return unidade.size() == 2 && unidade[1] == u':'; }
 
+QString programaDoExecutavel() { return caminhos::paraLogico(QCoreApplication::applicationDirPath()); }
+
+// A database is named as the suite names its files, below CaminhoBase: "ELOVIA3\ESCOLA1\ARQUIVO.MDB"
+// is ESCOLA1\ARQUIVO.MDB of the installation, whatever its folder is called. "" for another name.
+QString bancoNaInstalacao(const QString& argumento) {
+    const QString nome = QString(argumento).replace(u'\\', u'/');
+    const QString pasta = QStringLiteral("ELOVIA3/");
+    return nome.startsWith(pasta, Qt::CaseInsensitive) && nome.size() > pasta.size() ? nome.mid(pasta.size()) : QString();
+}
+
 struct Opcoes {
     QString arquivo;
+    QString programa;
     bool verificar = false;
     bool sim = false;
     backup::PedidoRestauracao pedido;
@@ -42,10 +55,12 @@ bool lerOpcoes(const QStringList& argumentos, Opcoes& opcoes) {
             opcoes.arquivo = argumentos[++i];
         } else if (a == QLatin1String("--escola") && temValor && caminhos::nomeSimples(argumentos[i + 1])) {
             opcoes.pedido.escola = argumentos[++i];
-        } else if (a == QLatin1String("--banco") && temValor) {
-            opcoes.pedido.bancos << QString(argumentos[++i]).replace(u'\\', u'/');
+        } else if (a == QLatin1String("--banco") && temValor && !bancoNaInstalacao(argumentos[i + 1]).isEmpty()) {
+            opcoes.pedido.bancos << bancoNaInstalacao(argumentos[++i]);
         } else if (a == QLatin1String("--unidade") && temValor && unidadeValida(argumentos[i + 1])) {
             opcoes.pedido.unidade = argumentos[++i].toUpper();
+        } else if (a == QLatin1String("--programa") && temValor) {
+            opcoes.programa = pastaProgramaDoArgumento(argumentos[++i]);
         } else if (a == QLatin1String("--sim")) {
             opcoes.sim = true;
         } else if (!a.startsWith(QLatin1String("--")) && opcoes.arquivo.isEmpty()) {
@@ -54,16 +69,19 @@ bool lerOpcoes(const QStringList& argumentos, Opcoes& opcoes) {
             return false;
         }
     }
+    opcoes.pedido.programa = opcoes.programa.isEmpty() ? programaDoExecutavel() : opcoes.programa;
     const bool escolha = !opcoes.pedido.escola.isEmpty() || !opcoes.pedido.bancos.isEmpty();
     return !opcoes.arquivo.isEmpty() && !(opcoes.pedido.escola.size() && opcoes.pedido.bancos.size()) &&
            (!opcoes.verificar || (!escolha && !opcoes.sim));
 }
 
 int uso() {
-    avisos() << "Uso: painel-restaurar --verificar ARQUIVO.ZIP\n"
-               "     painel-restaurar ARQUIVO.ZIP [--escola NOME | --banco NOME_NO_ARQUIVO ...] [--unidade X:] [--sim]\n"
+    avisos() << "Uso: painel-restaurar --verificar ARQUIVO.ZIP [--programa PASTA_ELOVIA3]\n"
+               "     painel-restaurar ARQUIVO.ZIP [--escola NOME | --banco ELOVIA3\\PASTA\\BANCO.MDB ...] [--programa PASTA_ELOVIA3]\n"
+               "                      [--unidade X:] [--sim]\n"
                "     painel-restaurar --janela [PASTA_DOS_BACKUPS] [--unidade X:] [--programa PASTA_ELOVIA3]\n"
-               "Sem --sim, pergunta antes de substituir os arquivos instalados.\n"
+               "Sem --programa, a instalação restaurada é a pasta deste executável; com --unidade, tudo vai\n"
+               "para baixo da raiz da unidade X:. Sem --sim, pergunta antes de substituir os arquivos instalados.\n"
                "Sem PASTA_DOS_BACKUPS, a janela mostra os da pasta de backup da instalação (parâmetro 3).\n";
     return 64;
 }
@@ -72,13 +90,15 @@ QString descrever(std::uint64_t tamanho, const QDateTime& data) {
     return QStringLiteral("%1 bytes de %2").arg(tamanho).arg(data.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
 }
 
-void mostrarPlano(const Opcoes& opcoes, const backup::PlanoRestauracao& plano) {
+void mostrarPlano(const backup::PlanoRestauracao& plano) {
     for (const backup::ItemRestauracao& item : plano.itens) {
-        saida() << opcoes.pedido.unidade << '\\' << QString(item.nome).replace(u'/', u'\\') << ": "
+        saida() << item.logico << ": "
                 << descrever(item.tamanho, item.data) << " no arquivo; instalado: "
                 << (item.instalado ? descrever(item.tamanhoInstalado, item.dataInstalada) : QStringLiteral("não existe"))
                 << Qt::endl;
     }
+    if (const QString outra = backup::outraInstalacao(plano); !outra.isEmpty())
+        saida() << outra << Qt::endl;
 }
 
 bool confirmado() {
@@ -94,7 +114,7 @@ int janela(int argc, char** argv) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("painel-restaurar"));
     const QStringList argumentos = QApplication::arguments().mid(2);
-    QString pasta, unidade = QStringLiteral("C:"), programa = caminhos::paraLogico(QApplication::applicationDirPath());
+    QString pasta, unidade, programa = programaDoExecutavel();
     for (qsizetype i = 0; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
         const bool temValor = i + 1 < argumentos.size();
@@ -118,7 +138,7 @@ int janela(int argc, char** argv) {
             return 1;
         }
     }
-    backup::JanelaRestauracao dialogo(pasta, unidade);
+    backup::JanelaRestauracao dialogo(pasta, programa, unidade);
     dialogo.show();
     return app.exec();
 }
@@ -150,7 +170,7 @@ int main(int argc, char** argv) {
                 << plano.escolas.join(QStringLiteral(", ")) << Qt::endl;
         return 0;
     }
-    mostrarPlano(opcoes, plano);
+    mostrarPlano(plano);
     if (!opcoes.sim && !confirmado()) {
         avisos() << "Restauração cancelada; nada foi alterado." << Qt::endl;
         return 1;

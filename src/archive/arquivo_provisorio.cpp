@@ -30,7 +30,9 @@ void sincronizarPelaPasta(const QString& pasta, int (*sincronizar)(int)) {
 }
 
 QString nomeAoAcaso(const QString& alvo) {
-    return alvo + QStringLiteral(".~%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const QString sufixo = QStringLiteral(".~%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    Q_ASSERT(sufixo.size() == TamanhoSufixoProvisorio);
+    return alvo + sufixo;
 }
 
 }  // namespace

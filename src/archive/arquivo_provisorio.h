@@ -6,6 +6,10 @@
 
 namespace painel::backup {
 
+// Bytes the name the content gets beside its target before the rename adds to the target's name:
+// ".~", eight hex digits, ".tmp".
+inline constexpr qsizetype TamanhoSufixoProvisorio = 14;
+
 // The new content of a file that must not be lost, written beside it and put in place only when
 // it is whole. On Linux it has no name until then (O_TMPFILE): a run that dies, even killed,
 // leaves nothing behind, but for the instant between the link that names the whole content and

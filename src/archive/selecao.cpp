@@ -68,6 +68,11 @@ bool mesmaPasta(const QString& a, const QString& b) {
 
 }  // namespace
 
+bool ehDiarioDeBanco(const QString& nome) {
+    return std::any_of(SufixosDeDiario.begin(), SufixosDeDiario.end(),
+                       [&](const QString& sufixo) { return nome.endsWith(sufixo, Qt::CaseInsensitive); });
+}
+
 QString nomeNoArquivo(const QString& logico) {
     QString resto = logico;
     resto.replace(u'/', u'\\');

@@ -37,6 +37,10 @@ struct Selecao {
 // database's rollback journal follows its database, marked (`diarioDe`).
 Selecao selecionar(const QStringList& padroes, const QString& arquivoHost);
 
+// Whether `nome` (a path or a file name) is a database's journal: "-journal", "-wal" or "-shm" at its
+// end, whatever the letter case. Opening the database beside one replays it into the database.
+bool ehDiarioDeBanco(const QString& nome);
+
 // The path of a logical one below its drive's root, with '/': "C:\ELOVIA3\X.MDB" -> "ELOVIA3/X.MDB",
 // "\\SERVIDOR\C\ELOVIA3\X.MDB" -> "ELOVIA3/X.MDB".
 QString nomeNoArquivo(const QString& logico);

@@ -4,9 +4,13 @@
 #include "archive/conferencia_zip.h"
 #include "archive/descritor.h"
 #include "archive/falha_sistema.h"
+#include "archive/selecao.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/texto.h"
+#include "restore/caminho_restauravel.h"
+#include "restore/escolas_do_arquivo.h"
+#include "restore/mapa_restauracao.h"
 #include "startup/estado.h"
 #include "startup/trava_elovia3.h"
 
@@ -92,13 +96,6 @@ unsigned modoInstalado(const QString& host, unsigned seNaoHa) {
     return ::stat(QFile::encodeName(host).constData(), &st) == 0 ? unsigned(st.st_mode & 0777) : seNaoHa;
 }
 
-// ELOVIA3's lock, archived by a backup made while someone held it: the restore holds it itself,
-// and one put back over it would let another process take it meanwhile.
-bool ehTravaElovia3(const QStringList& partes) {
-    return partes.size() == 2 && partes[0].compare(QLatin1String("ELOVIA3"), Qt::CaseInsensitive) == 0 &&
-           partes[1] == NomeTravaElovia3;
-}
-
 bool ehBanco(const QString& host) {
     QFile f(host);
     return f.open(QIODevice::ReadOnly) && f.read(sizeof CabecalhoSqlite) == QByteArray(CabecalhoSqlite, sizeof CabecalhoSqlite);
@@ -114,7 +111,9 @@ QString textoDe(const std::exception& e) {
 class Banco {
 public:
     Banco(const QString& host, int modo) {
-        if (sqlite3_open_v2(QFile::encodeName(host).constData(), &db_, modo | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        // never through a link in its place: it could lead out of the installation
+        if (sqlite3_open_v2(QFile::encodeName(host).constData(), &db_, modo | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                            nullptr) != SQLITE_OK) {
             const QString motivo = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "sem memória");
             sqlite3_close(db_);
             throw Erro(erros::BancoNaoAbre, motivo + QStringLiteral(": ") + caminhos::paraLogico(host));
@@ -237,9 +236,13 @@ void extrair(zip_t* zip, const ItemRestauracao& item, const std::function<void(c
     }
 }
 
+// Where the replaced versions are kept; like the files restored, never where a link points.
+const QString PastaEmergencia = QStringLiteral("C:\\ELOVIA\\EMERGENCIA");
+
 // A folder of its own for each restore: two restores started in the same second never share one.
 QString pastaEmergenciaNova(const QDateTime& agora) {
-    const QString base = QStringLiteral("C:\\ELOVIA\\EMERGENCIA\\RESTAURACAO-") + agora.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = PastaEmergencia + QStringLiteral("\\RESTAURACAO-") + agora.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    recusarLinksNoCaminho(base);
     QDir().mkpath(caminhos::paraHost(caminhos::pastaDe(base)));
     QString logico = base;
     for (int n = 2; ::mkdir(QFile::encodeName(caminhos::paraHost(logico)).constData(), 0777) != 0; ++n) {
@@ -252,12 +255,14 @@ QString pastaEmergenciaNova(const QDateTime& agora) {
 
 // A replaced file and the copy that puts it back.
 struct Substituido {
+    QString logico;
     QString host;
     QString copia;  // host path in the emergency folder; empty when nothing was installed
     bool banco;     // put back through SQLite; otherwise by bytes
 };
 
 void desfazerUm(const Substituido& feito) {
+    recusarLinksNoCaminho(feito.logico);  // planted since the file was replaced
     if (feito.copia.isEmpty()) {
         if (!QFile::remove(feito.host) && QFileInfo::exists(feito.host))
             throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Não foi possível apagar: ") + caminhos::paraLogico(feito.host));
@@ -294,6 +299,9 @@ public:
 
     void executar() {
         conferirArquivo();
+        // links planted since the plan refuse the restore before anything is written
+        for (const ItemRestauracao& item : plano_.itens)
+            recusarLinksNoCaminho(item.logico);
         resultado_.pastaEmergencia = pastaEmergenciaNova(pedido_.agora);
         emergencia_ = caminhos::paraHost(resultado_.pastaEmergencia);
         std::vector<const ItemRestauracao*> bancos, outros;
@@ -352,10 +360,11 @@ private:
     }
 
     Substituido substituidoPor(const ItemRestauracao& item, bool banco) const {
-        return {item.host, guardados_.contains(item.host) ? copiaDe(item) : QString(), banco};
+        return {item.logico, item.host, guardados_.contains(item.host) ? copiaDe(item) : QString(), banco};
     }
 
     void restaurarBanco(const ItemRestauracao& item) {
+        recusarLinksNoCaminho(item.logico);
         // extracted beside the database, put in place only when it is no database or the
         // installed one is damaged
         ArquivoProvisorio arquivo(item.host);
@@ -418,6 +427,7 @@ private:
             std::vector<std::unique_ptr<ArquivoProvisorio>> novos;
             QSet<QString> pastas;
             for (std::size_t i = inicio; i < fim; ++i) {
+                recusarLinksNoCaminho(itens[i]->logico);
                 const QString pasta = QFileInfo(itens[i]->host).absolutePath();
                 QDir().mkpath(pasta);
                 pastas.insert(pasta);
@@ -446,11 +456,12 @@ private:
     std::vector<Substituido> feitos_;
 };
 
-// ELOVIA3's lock, which remote updates take too: a restore cannot undo an update installed while
-// it runs, nor share the installation with another restore. Without the lock, no restore.
-std::unique_ptr<TravaElovia3> travarElovia3(const QString& unidade) {
-    const QString logico = unidade + QStringLiteral("\\ELOVIA3");
+// The installation's lock, which remote updates take too: a restore cannot undo an update
+// installed while it runs, nor share the installation with another restore. Without the lock an
+// update could be installed meanwhile, and undone by no one: no restore.
+std::unique_ptr<TravaElovia3> travarInstalacao(const QString& logico) {
     const QString pasta = caminhos::paraHost(logico);
+    recusarLinksNoCaminho(logico + u'\\' + NomeTravaElovia3);
     QDir().mkpath(pasta);
     TravaElovia3::Tentativa tentativa = TravaElovia3::obter(pasta);
     if (tentativa.ocupada)
@@ -458,7 +469,8 @@ std::unique_ptr<TravaElovia3> travarElovia3(const QString& unidade) {
                    QStringLiteral("Outra restauração ou atualização está em andamento em %1; tente de novo quando ela terminar")
                        .arg(logico));
     if (!tentativa.trava)
-        throw Erro(erros::PermissaoNegada, QStringLiteral("Restauração não feita: ") + tentativa.erro);
+        throw Erro(erros::PermissaoNegada,
+                   QStringLiteral("Não foi possível criar a trava de %1 (%2); a restauração não foi feita").arg(logico, tentativa.erro));
     return std::move(tentativa.trava);
 }
 
@@ -478,12 +490,19 @@ void registrar(const PedidoRestauracao& pedido, const ResultadoRestauracao& r) {
 
 }  // namespace
 
-bool PedidoRestauracao::inclui(const QString& nome) const {
+bool PedidoRestauracao::inclui(const ItemRestauracao& item) const {
     if (!bancos.isEmpty())
-        return bancos.contains(nome, Qt::CaseInsensitive);
+        return !item.naInstalacao.isEmpty() && bancos.contains(item.naInstalacao, Qt::CaseInsensitive);
     if (!escola.isEmpty())
-        return nome.startsWith(QStringLiteral("ELOVIA3/") + escola + u'/', Qt::CaseInsensitive);
+        return item.naInstalacao.startsWith(escola + u'/', Qt::CaseInsensitive);
     return true;
+}
+
+QString outraInstalacao(const PlanoRestauracao& plano) {
+    if (plano.instalacaoNoArquivo.compare(plano.instalacao, Qt::CaseInsensitive) == 0)
+        return {};
+    return QStringLiteral("O backup é da instalação em %1 e será restaurado na instalação em %2.")
+        .arg(plano.instalacaoNoArquivo, plano.instalacao);
 }
 
 PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
@@ -494,6 +513,9 @@ PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
     if (zip_get_num_entries(zip.get(), 0) != verificadas)
         throw Erro(erros::ErroAcessoCaminho,
                    QStringLiteral("Arquivo compactado com defeito: as entradas lidas não são as verificadas"));
+    const MapaRestauracao mapa(raizesDoZip(zip.get()), pedido.programa, pedido.unidade);
+    plano.instalacaoNoArquivo = mapa.instalacaoNoArquivo();
+    plano.instalacao = mapa.instalacao();
     QSet<QString> escolas;
     bool daSuite = false;
     for (zip_int64_t i = 0; i < zip_get_num_entries(zip.get(), 0); ++i) {
@@ -503,16 +525,30 @@ PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
         const QString nome = QString::fromUtf8(st.name);
         if (!nomeSeguro(nome) || ehLink(zip.get(), zip_uint64_t(i)))
             throw Erro(erros::NomeArquivoIncorreto, QStringLiteral("Arquivo compactado recusado, entrada fora da instalação: ") + nome);
+        if (ehDiarioDeBanco(nome))
+            throw Erro(erros::NomeArquivoIncorreto, QStringLiteral("Arquivo compactado recusado, diário de banco de dados: ") + nome);
         const QStringList partes = nome.split(u'/');
-        daSuite = daSuite || (partes.size() > 1 && partes[0].compare(QLatin1String("ELOVIA3"), Qt::CaseInsensitive) == 0);
-        if (partes.size() > 2 && partes[0].compare(QLatin1String("ELOVIA3"), Qt::CaseInsensitive) == 0 &&
-            partes[2].compare(QLatin1String("E3BASICO"), Qt::CaseInsensitive) == 0)
-            escolas.insert(partes[1]);
-        if (nome.endsWith(u'/') || !pedido.inclui(nome) || ehTravaElovia3(partes))
+        // the name is also that of the copy kept in the emergency folder
+        if (!std::all_of(partes.cbegin(), partes.cend(), [](const QString& parte) { return nomeCabe(parte); }))
+            throw Erro(erros::NomeArquivoIncorreto,
+                       QStringLiteral("Arquivo compactado recusado, nome longo demais para o sistema de arquivos: ") + nome);
+        const std::optional<QString> naInstalacao = mapa.naInstalacao(nome);
+        daSuite = daSuite || naInstalacao.has_value();
+        if (const QString escola = escolaDaEntrada(naInstalacao.value_or(QString())); !escola.isEmpty())
+            escolas.insert(escola);
+        // The installation's lock, archived by a backup made while someone held it: the restore
+        // holds it itself, and one put back over it would let another process take it meanwhile.
+        if (nome.endsWith(u'/') || naInstalacao == NomeTravaElovia3)
             continue;
         ItemRestauracao item;
         item.nome = nome;
-        item.host = caminhos::paraHost(pedido.unidade + u'\\' + QString(nome).replace(u'/', u'\\'));
+        item.naInstalacao = naInstalacao.value_or(QString());
+        if (!pedido.inclui(item))
+            continue;
+        item.logico = mapa.destino(nome);
+        recusarNomesLongos(item.logico);
+        recusarLinksNoCaminho(item.logico);
+        item.host = caminhos::paraHost(item.logico);
         item.indice = zip_uint64_t(i);
         item.tamanho = st.size;
         item.crc = st.crc;
@@ -524,12 +560,14 @@ PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
         item.dataInstalada = instalado.lastModified();
         plano.itens.push_back(item);
     }
+    recusarLinksNoCaminho(PastaEmergencia);
     if (!daSuite)
         throw Erro(erros::NomeArquivoIncorreto,
-                   QStringLiteral("Arquivo compactado recusado, não é um backup da instalação (nada em ELOVIA3): ") + pedido.arquivo);
+                   QStringLiteral("Arquivo compactado recusado, não é um backup da instalação (nada em %1): %2")
+                       .arg(mapa.instalacaoNoArquivo(), pedido.arquivo));
     for (const QString& banco : pedido.bancos)
         if (std::none_of(plano.itens.begin(), plano.itens.end(),
-                         [&](const ItemRestauracao& item) { return item.nome.compare(banco, Qt::CaseInsensitive) == 0; }))
+                         [&](const ItemRestauracao& item) { return item.naInstalacao.compare(banco, Qt::CaseInsensitive) == 0; }))
             throw Erro(erros::ArquivoNaoEncontrado, QStringLiteral("Banco de dados não está no backup: ") + banco);
     plano.escolas = escolas.values();
     plano.escolas.sort(Qt::CaseInsensitive);
@@ -541,13 +579,13 @@ PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
 ResultadoRestauracao restaurar(const PedidoRestauracao& pedido, const PlanoRestauracao& plano) {
     ResultadoRestauracao resultado;
     PlanoRestauracao escolhido = plano;
-    std::erase_if(escolhido.itens, [&](const ItemRestauracao& item) { return !pedido.inclui(item.nome); });
+    std::erase_if(escolhido.itens, [&](const ItemRestauracao& item) { return !pedido.inclui(item); });
     std::unique_ptr<TravaElovia3> trava;
     std::unique_ptr<Restauracao> restauracao;
     try {
         if (escolhido.itens.empty())
             throw Erro(erros::ArquivoNaoEncontrado, QStringLiteral("Nada escolhido para restaurar de ") + pedido.arquivo);
-        trava = travarElovia3(pedido.unidade);
+        trava = travarInstalacao(plano.instalacao);
         restauracao = std::make_unique<Restauracao>(pedido, escolhido, resultado);
         restauracao->executar();
         resultado.feito = true;

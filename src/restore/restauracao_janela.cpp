@@ -49,8 +49,9 @@ QString textoDoResultado(const ResultadoRestauracao& r) {
 
 }  // namespace
 
-JanelaRestauracao::JanelaRestauracao(const QString& pastaBackup, const QString& unidade, QWidget* pai)
-    : QDialog(pai), unidade_(unidade), arquivos_(new QTreeWidget(this)), escopo_(new QComboBox(this)),
+JanelaRestauracao::JanelaRestauracao(const QString& pastaBackup, const QString& programa, const QString& unidade,
+                                     QWidget* pai)
+    : QDialog(pai), programa_(programa), unidade_(unidade), arquivos_(new QTreeWidget(this)), escopo_(new QComboBox(this)),
       substituidos_(new QTreeWidget(this)), verificar_(new QPushButton(QStringLiteral("&Verificar"), this)),
       outroArquivo_(new QPushButton(QStringLiteral("&Escolher outro arquivo..."), this)),
       restaurar_(new QPushButton(QStringLiteral("&Restaurar"), this)), barra_(new QProgressBar(this)),
@@ -160,6 +161,7 @@ void JanelaRestauracao::escolherOutroArquivo() {
 
 PedidoRestauracao JanelaRestauracao::pedidoDoArquivo() const {
     PedidoRestauracao p;
+    p.programa = programa_;
     p.unidade = unidade_;
     if (arquivos_->currentItem())
         p.arquivo = arquivos_->currentItem()->data(0, Qt::UserRole).toString();
@@ -207,16 +209,20 @@ void JanelaRestauracao::verificar() {
 bool JanelaRestauracao::confirmado(const PedidoRestauracao& pedido) {
     int restaurados = 0, substituidos = 0;
     for (const ItemRestauracao& item : plano_.itens)
-        if (pedido.inclui(item.nome)) {
+        if (pedido.inclui(item)) {
             ++restaurados;
             substituidos += item.instalado;
         }
+    QString outra = outraInstalacao(plano_);
+    if (!outra.isEmpty())
+        outra += QStringLiteral("\n\n");
     QMessageBox pergunta(QMessageBox::Warning, windowTitle(),
                          QStringLiteral("Restaurar ") + texto::contagem(restaurados, QStringLiteral("arquivo"), QStringLiteral("arquivos")) +
                              QStringLiteral(" deste backup? ") +
                              texto::contagem(substituidos, QStringLiteral("arquivo instalado será substituído"),
                                              QStringLiteral("arquivos instalados serão substituídos")) +
-                             QStringLiteral("; os atuais ficam guardados em C:\\ELOVIA\\EMERGENCIA.\n\n") + AvisoEstacoes,
+                             QStringLiteral("; os atuais ficam guardados em C:\\ELOVIA\\EMERGENCIA.\n\n") +
+                             outra + AvisoEstacoes,
                          QMessageBox::Yes | QMessageBox::No, this);
     pergunta.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
     pergunta.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
@@ -313,15 +319,15 @@ void JanelaRestauracao::listarSubstituidos() {
     const PedidoRestauracao escolhido = pedido();
     int listados = 0;
     for (const ItemRestauracao& item : plano_.itens) {
-        if (bancos ? !ehNomeDeBanco(item.nome) : !escolhido.inclui(item.nome))
+        if (bancos ? item.naInstalacao.isEmpty() || !ehNomeDeBanco(item.nome) : !escolhido.inclui(item))
             continue;
         auto* linha = new QTreeWidgetItem(
-            substituidos_, {QString(item.nome).replace(u'/', u'\\'), tamanho(item.tamanho) + QStringLiteral(", ") + quando(item.data),
+            substituidos_, {item.logico, tamanho(item.tamanho) + QStringLiteral(", ") + quando(item.data),
                             item.instalado ? tamanho(item.tamanhoInstalado) + QStringLiteral(", ") + quando(item.dataInstalada)
                                            : QStringLiteral("não existe")});
-        linha->setData(0, Qt::UserRole, item.nome);
+        linha->setData(0, Qt::UserRole, item.naInstalacao);
         if (bancos)
-            linha->setCheckState(0, bancosMarcados_.contains(item.nome) ? Qt::Checked : Qt::Unchecked);
+            linha->setCheckState(0, bancosMarcados_.contains(item.naInstalacao) ? Qt::Checked : Qt::Unchecked);
         ++listados;
     }
     resumo_->setText(bancos ? QStringLiteral("Arquivo sem defeito: marque os bancos de dados a restaurar. ") + AvisoEstacoes

@@ -25,8 +25,9 @@ namespace painel::backup {
 class JanelaRestauracao : public QDialog {
     Q_OBJECT
 public:
-    // `pastaBackup`: logical or host folder whose *.ZIP are listed; `unidade`: as in PedidoRestauracao.
-    JanelaRestauracao(const QString& pastaBackup, const QString& unidade, QWidget* pai = nullptr);
+    // `pastaBackup`: logical or host folder whose *.ZIP are listed; `programa` and `unidade`: as in
+    // PedidoRestauracao.
+    JanelaRestauracao(const QString& pastaBackup, const QString& programa, const QString& unidade = {}, QWidget* pai = nullptr);
     ~JanelaRestauracao() override;
 
     QTreeWidget* arquivos() const { return arquivos_; }
@@ -69,9 +70,10 @@ private:
     void habilitar(bool sim);
     bool haEscolha() const;
 
+    QString programa_;
     QString unidade_;
     PlanoRestauracao plano_;  // of the whole archive; the scope only filters it
-    QSet<QString> bancosMarcados_;  // entry names; kept while the scope shows something else
+    QSet<QString> bancosMarcados_;  // paths below the installation; kept while the scope shows something else
     QString aguarde_;  // while work runs: what the window says to a request to close it
     std::function<void(const QString&)> aposSubstituir_;
     std::thread trabalho_;

@@ -371,7 +371,7 @@ case "$cenario" in
       antes=$(sqlite3 "$banco" .dump | md5sum)
       sqlite3 "$banco" "CREATE TABLE depois_do_backup(x); INSERT INTO depois_do_backup VALUES (1)"
       rm "$elovia3/E3BASICO/INICIO.DAD"
-      "$programas/painel-restaurar" "${arquivos[0]}" --sim >"$trabalho/restauracao.log" 2>&1 ||
+      "$programas/painel-restaurar" "${arquivos[0]}" --programa 'C:\ELOVIA3' --sim >"$trabalho/restauracao.log" 2>&1 ||
         falha "painel-restaurar ended with $?: $(cat "$trabalho/restauracao.log")"
       [ "$(sqlite3 "$banco" .dump | md5sum)" = "$antes" ] || falha "the database was not restored"
       [ -s "$elovia3/E3BASICO/INICIO.DAD" ] || falha "INICIO.DAD was not restored"
@@ -408,6 +408,45 @@ case "$cenario" in
       done
     fi
     echo "archive: $(basename "${arquivos[0]}"), $(wc -l <<<"$nomes") files"
+    ;;
+  restauracao-subpasta)
+    # An installation below a folder, D:\Sistemas\Elovia3, whose backup takes the photos of C: too
+    # (parameter 4 = S): backed up by painel-backup, damaged, restored by painel-restaurar into the
+    # installation of --programa. Each file is back in its own folder; no other folder is written.
+    export ELOVIA_UNIDADES="C=$trabalho/c;D=$trabalho/d"
+    mkdir -p "$trabalho/d/Sistemas" && mv "$elovia3" "$trabalho/d/Sistemas/Elovia3"
+    elovia3="$trabalho/d/Sistemas/Elovia3"
+    pasta_backup="$trabalho/d/BACKUP"
+    mkdir -p "$pasta_backup" && printf '1\r\n' > "$pasta_backup/BAK.BAK"
+    fotos="$trabalho/c/ELOVIA/ELOVIA3/E3fotos"
+    mkdir -p "$fotos" && printf 'foto' > "$fotos/ALUNO1.JPG"
+    computador=$(hostname | cut -d. -f1)
+    sqlite3 "$elovia3/ESCOLA1/E3BASICO/MSDOS7.MDB" \
+      "UPDATE CONFIGURACAO SET OPCAO = '$computador' WHERE rowid = (SELECT MIN(rowid) FROM CONFIGURACAO);
+       UPDATE CONFIGURACAO SET OPCAO = 'S' WHERE rowid = (SELECT rowid FROM CONFIGURACAO ORDER BY rowid LIMIT 1 OFFSET 3)" ||
+      falha "could not store parameters 1 and 4"
+    "$programas/painel-backup" --programa 'D:\Sistemas\Elovia3' >"$trabalho/backup.log" 2>&1 ||
+      falha "painel-backup ended with $?: $(cat "$trabalho/backup.log")"
+    arquivos=("$pasta_backup"/*.ZIP)
+    [ -f "${arquivos[0]}" ] || falha "no archive in D:\BACKUP: $(cat "$trabalho/backup.log")"
+    nomes=$(unzip -Z1 "${arquivos[0]}")
+    for nome in Sistemas/Elovia3/ESCOLA1/ARQUIVO.MDB Sistemas/Elovia3/E3BASICO/INICIO.DAD ELOVIA/ELOVIA3/E3fotos/ALUNO1.JPG; do
+      grep -qx "$nome" <<<"$nomes" || falha "$nome is not in the archive"
+    done
+    banco="$elovia3/ESCOLA1/ARQUIVO.MDB"
+    antes=$(sqlite3 "$banco" .dump | md5sum)
+    inicio=$(md5sum < "$elovia3/E3BASICO/INICIO.DAD")
+    sqlite3 "$banco" "CREATE TABLE depois_do_backup(x)"
+    rm "$elovia3/E3BASICO/INICIO.DAD"
+    printf 'outra foto' > "$fotos/ALUNO1.JPG"
+    pastas() { (cd "$trabalho" && find c d -maxdepth 2 -type d ! -path 'c/ELOVIA/*' | sort); }
+    pastas_antes=$(pastas)
+    "$programas/painel-restaurar" "${arquivos[0]}" --programa 'D:\Sistemas\Elovia3' --sim >"$trabalho/restauracao.log" 2>&1 ||
+      falha "painel-restaurar ended with $?: $(cat "$trabalho/restauracao.log")"
+    [ "$(sqlite3 "$banco" .dump | md5sum)" = "$antes" ] || falha "the database was not restored"
+    [ "$(md5sum < "$elovia3/E3BASICO/INICIO.DAD")" = "$inicio" ] || falha "INICIO.DAD was not restored"
+    [ "$(cat "$fotos/ALUNO1.JPG")" = foto ] || falha "the photo was not restored in its folder"
+    [ "$(pastas)" = "$pastas_antes" ] || falha "folders made elsewhere: $(diff <(echo "$pastas_antes") <(pastas))"
     ;;
   transporte|transporte-rede)
     # VUK makes the full package, vukdor the network one (any letter case).

@@ -17,7 +17,10 @@
 #include <QThread>
 #include <cstdio>
 #include <sqlite3.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace painel;
 using namespace painel::backup;
@@ -150,6 +153,26 @@ void zipPython(const QString& zip, const QStringList& linhas) {
     QCOMPARE(QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), script}), 0);
 }
 
+// While it lives, this thread is refused what a folder's permissions refuse, root included (which
+// passes over them through its capabilities).
+class SemPassarPorPermissoes {
+public:
+    SemPassarPorPermissoes() {
+        ::syscall(SYS_capget, &cabecalho_, antes_);
+        __user_cap_data_struct sem[2] = {antes_[0], antes_[1]};
+        for (const int poder : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            sem[poder / 32].effective &= ~(1u << (poder % 32));
+        ::syscall(SYS_capset, &cabecalho_, sem);
+    }
+    ~SemPassarPorPermissoes() { ::syscall(SYS_capset, &cabecalho_, antes_); }
+    SemPassarPorPermissoes(const SemPassarPorPermissoes&) = delete;
+    SemPassarPorPermissoes& operator=(const SemPassarPorPermissoes&) = delete;
+
+private:
+    __user_cap_header_struct cabecalho_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct antes_[2] = {};
+};
+
 }  // namespace
 
 class TesteRestauracao : public QObject {
@@ -271,6 +294,13 @@ private slots:
         QTest::newRow("barra invertida") << QStringLiteral("z.writestr('ELOVIA3\\\\..\\\\..\\\\fora.txt', 'x')");
         QTest::newRow("link") << QStringLiteral("i = zipfile.ZipInfo('ELOVIA3/link'); i.create_system = 3; "
                                                 "i.external_attr = 0o120777 << 16; z.writestr(i, '/etc')");
+        // a journal beside a database would be replayed into the restored one by its next opening
+        QTest::newRow("diário") << QStringLiteral("z.writestr('%1-journal', 'x')").arg(Banco1);
+        QTest::newRow("wal") << QStringLiteral("z.writestr('%1-WAL', 'x')").arg(Banco1);
+        QTest::newRow("shm") << QStringLiteral("z.writestr('%1-shm', 'x')").arg(Banco1);
+        // names the file system cannot hold would fail half way through the restore
+        QTest::newRow("pasta longa") << QStringLiteral("z.writestr('ELOVIA3/%1/X.TXT', 'x')").arg(QString(256, u'P'));
+        QTest::newRow("nome provisório longo") << QStringLiteral("z.writestr('ELOVIA3/%1', 'x')").arg(QString(250, u'N'));
     }
     void entradasForaDaInstalacaoRecusadas() {
         QFETCH(QString, python);
@@ -406,8 +436,9 @@ private slots:
         QTest::addColumn<QString>("mensagem");
         QTest::newRow("arquivo alheio") << QStringList{QStringLiteral("z.writestr('Documentos/carta.txt', 'x')")}
                                         << QStringList() << QStringLiteral("ELOVIA3");
-        QTest::newRow("banco ausente") << QStringList() << QStringList{Banco1, QStringLiteral("ELOVIA3/ESCOLA9/ARQUIVO.MDB")}
-                                       << QStringLiteral("não está no backup: ELOVIA3/ESCOLA9/ARQUIVO.MDB");
+        QTest::newRow("banco ausente") << QStringList()
+                                       << QStringList{QStringLiteral("ESCOLA1/ARQUIVO.MDB"), QStringLiteral("ESCOLA9/ARQUIVO.MDB")}
+                                       << QStringLiteral("não está no backup: ESCOLA9/ARQUIVO.MDB");
     }
     void pedidoForaDoBackupRecusado() {
         QFETCH(QStringList, python);
@@ -502,6 +533,147 @@ private slots:
         QVERIFY(!r.feito);
         QVERIFY2(r.erro.contains(QStringLiteral("mudou desde a verificação")), qPrintable(r.erro));
         QCOMPARE(retrato(inst_->unidadeC), antes);
+    }
+
+    // An installation below a folder (D:\Sistemas\Elovia3) with its photos on C:, archived with the
+    // folders they came from, damaged, then restored: each file goes back below its own folder,
+    // and nothing is written below any other.
+    void instalacaoEFotosVoltamCadaUmaASuaPasta() {
+        const QString d = inst_->raiz.filePath(QStringLiteral("d"));
+        const QString instalacao = d + QStringLiteral("/Sistemas/Elovia3");
+        QVERIFY(QDir().mkpath(d + QStringLiteral("/Sistemas")));
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), elovia3(), instalacao}), 0);
+        caminhos::definirUnidades(QStringLiteral("C=%1;D=%2").arg(inst_->unidadeC, d));
+        const QString fotos = host(QStringLiteral("ELOVIA/ELOVIA3/E3fotos"));
+        QVERIFY(QDir().mkpath(fotos));
+        const auto gravar = [](const QString& arquivo, const QByteArray& bytes) {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        gravar(fotos + QStringLiteral("/ALUNO1.JPG"), "foto");
+        const QString programa = QStringLiteral("D:\\Sistemas\\Elovia3");
+        PedidoBackup backup;
+        for (const char* pasta : {"", "\\E3BASICO", "\\ESCOLA1", "\\ESCOLA1\\E3BASICO"})
+            backup.padroes << programa + QLatin1String(pasta) + QStringLiteral("\\*.*");
+        backup.padroes << QStringLiteral("C:\\ELOVIA\\ELOVIA3\\E3fotos\\*.*");
+        backup.raizes = {programa, QStringLiteral("C:\\ELOVIA\\ELOVIA3\\E3fotos")};
+        backup.arquivo = QStringLiteral("C:\\BACKUP\\D.ZIP");
+        const ResultadoBackup feito = compactar(backup);
+        QVERIFY(feito.gravado && feito.falhas.isEmpty());
+        const auto original = retrato(instalacao);
+        const auto fotosOriginais = retrato(fotos);
+        executarSql(instalacao + QStringLiteral("/ESCOLA1/ARQUIVO.MDB"), QStringLiteral("CREATE TABLE depois(x)"));
+        QVERIFY(QFile::remove(instalacao + QStringLiteral("/ESCOLA1/E3BASICO/SM.DAD")));
+        gravar(fotos + QStringLiteral("/ALUNO1.JPG"), "outra foto");
+        const auto c = retrato(elovia3());
+
+        PedidoRestauracao p = pedido();
+        p.arquivo = host(QStringLiteral("BACKUP/D.ZIP"));
+        p.programa = programa;
+        const PlanoRestauracao plano = planejarRestauracao(p);
+        QCOMPARE(plano.escolas, QStringList{QStringLiteral("ESCOLA1")});
+        PedidoRestauracao soAEscola = p;
+        soAEscola.escola = QStringLiteral("escola1");
+        const PlanoRestauracao daEscola = planejarRestauracao(soAEscola);
+        QVERIFY(!daEscola.itens.empty());
+        for (const ItemRestauracao& item : daEscola.itens)
+            QVERIFY2(item.logico.startsWith(QLatin1String("D:\\Sistemas\\Elovia3\\ESCOLA1\\")), qPrintable(item.logico));
+        {
+            QLockFile outra(instalacao + u'/' + NomeTravaElovia3);  // the lock is the installation's own
+            QVERIFY(outra.tryLock(0));
+            const ResultadoRestauracao r = restaurar(p, plano);
+            QVERIFY2(r.erro.contains(QStringLiteral("em andamento em D:\\Sistemas\\Elovia3")), qPrintable(r.erro));
+        }
+        const ResultadoRestauracao r = restaurar(p, plano);
+        QVERIFY2(r.feito, qPrintable(r.erro));
+        QCOMPARE(retrato(instalacao), original);
+        QCOMPARE(retrato(fotos), fotosOriginais);
+        QCOMPARE(retrato(elovia3()), c);
+        QCOMPARE(QDir(d).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Sistemas")});
+        QCOMPARE(QDir(d + QStringLiteral("/Sistemas")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Elovia3")});
+        QVERIFY(!QFileInfo::exists(host(QStringLiteral("Sistemas"))));
+    }
+
+    // A symbolic link below the drive's root, planted on the way to a restored file (a folder) or
+    // in its place (a database), before the plan or between the plan and the restore: the restore
+    // is refused and nothing is written where the link points.
+    void linkNoCaminhoRecusado_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("depoisDoPlano");
+        for (const bool depois : {false, true}) {
+            QTest::addRow("pasta%s", depois ? " depois do plano" : "") << QStringLiteral("ELOVIA3/ESCOLA1/E3BASICO") << depois;
+            QTest::addRow("banco%s", depois ? " depois do plano" : "") << Banco2 << depois;
+            QTest::addRow("pasta de emergência%s", depois ? " depois do plano" : "") << QStringLiteral("ELOVIA/EMERGENCIA") << depois;
+        }
+    }
+    void linkNoCaminhoRecusado() {
+        QFETCH(QString, link);
+        QFETCH(bool, depoisDoPlano);
+        estragar();
+        const QString fora = inst_->raiz.filePath(QStringLiteral("fora"));
+        QVERIFY(QDir().mkpath(fora));
+        const QString alvo = fora + u'/' + QFileInfo(link).fileName();
+        const auto plantar = [&] {
+            QVERIFY(QFileInfo::exists(host(link)) ? QDir().rename(host(link), alvo) : QDir().mkpath(alvo));
+            QVERIFY(QDir().mkpath(QFileInfo(host(link)).path()));
+            QVERIFY(QFile::link(alvo, host(link)));
+        };
+        PlanoRestauracao plano;
+        if (depoisDoPlano)
+            plano = planejarRestauracao(pedido());
+        plantar();
+        const auto antesFora = retrato(fora);
+        const auto antes = retrato(elovia3());
+        const QString erro = depoisDoPlano ? restaurar(pedido(), plano).erro : erroDe([&] { planejarRestauracao(pedido()); });
+        QVERIFY2(erro.contains(QStringLiteral("link simbólico")), qPrintable(erro));
+        QCOMPARE(retrato(fora), antesFora);
+        QCOMPARE(retrato(elovia3()), antes);
+    }
+
+    // A link planted during the restore, then a failure: putting back what was replaced does not
+    // follow it either.
+    void linkPlantadoAntesDeDesfazer() {
+        estragar();
+        const QString fora = inst_->raiz.filePath(QStringLiteral("fora"));
+        const QString pasta = host(QStringLiteral("ELOVIA3/E3BASICO"));
+        QMap<QString, QStringList> plantado;
+        PedidoRestauracao p = pedido();
+        p.aposSubstituir = [&](const QString& nome) {
+            if (nome != QLatin1String("ELOVIA3/E3BASICO/INICIO.DAD"))
+                return;
+            QVERIFY(QDir().rename(pasta, fora));
+            QVERIFY(QFile::link(fora, pasta));
+            plantado = retrato(fora);
+            throw Erro(erros::ErroAcessoCaminho, QStringLiteral("falha de teste"));
+        };
+        const ResultadoRestauracao r = restaurarCom(p);
+        QVERIFY(!r.feito);
+        QVERIFY2(r.erro.contains(QStringLiteral("ao desfazer")) && r.erro.contains(QStringLiteral("link simbólico")),
+                 qPrintable(r.erro));
+        QVERIFY(!plantado.isEmpty());
+        QCOMPARE(retrato(fora), plantado);
+    }
+
+    // The lock of ELOVIA3 cannot be made (a folder the restore may not write in; a school's
+    // folders are writable): the restore does not go on without it.
+    void travaQueNaoSeFazRecusada() {
+        estragar();
+        const auto estragado = retrato(elovia3());
+        PedidoRestauracao p = pedido();
+        p.escola = QStringLiteral("ESCOLA1");
+        const PlanoRestauracao plano = planejarRestauracao(p);
+        QVERIFY(::chmod(QFile::encodeName(elovia3()).constData(), 0555) == 0);
+        ResultadoRestauracao r;
+        {
+            const SemPassarPorPermissoes comoUsuario;
+            r = restaurar(p, plano);
+        }
+        QVERIFY(::chmod(QFile::encodeName(elovia3()).constData(), 0755) == 0);
+        QVERIFY(!r.feito);
+        QVERIFY2(r.erro.contains(QStringLiteral("trava")), qPrintable(r.erro));
+        QCOMPARE(retrato(elovia3()), estragado);
     }
 
     // One restore (or remote update) at a time on an installation.

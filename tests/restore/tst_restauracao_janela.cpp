@@ -87,7 +87,7 @@ class TesteJanelaRestauracao : public QObject {
 
     // The window with VELHO.ZIP verified and the scope `escopo` chosen.
     std::unique_ptr<JanelaRestauracao> verificada(const QString& escopo) {
-        auto janela = std::make_unique<JanelaRestauracao>(QStringLiteral("C:\\BACKUP"), QStringLiteral("C:"));
+        auto janela = std::make_unique<JanelaRestauracao>(QStringLiteral("C:\\BACKUP"), QStringLiteral("C:\\ELOVIA3"));
         janela->show();
         janela->arquivos()->setCurrentItem(janela->arquivos()->findItems(QStringLiteral("VELHO.ZIP"), Qt::MatchExactly).value(0));
         janela->botaoVerificar()->click();
@@ -125,7 +125,7 @@ private slots:
         executarSql(banco(), "UPDATE t SET x = 'mudado'");
         executarSql(operacoes(), "UPDATE t SET x = 'mudado'");
         QVERIFY(QFile::remove(unidade_.caminho(QStringLiteral("ELOVIA3/ESCOLA1/E3BASICO/INICIO.DAD"))));
-        JanelaRestauracao janela(QStringLiteral("C:\\BACKUP"), QStringLiteral("C:"));
+        JanelaRestauracao janela(QStringLiteral("C:\\BACKUP"), QStringLiteral("C:\\ELOVIA3"));
         janela.show();
         QCOMPARE(janela.arquivos()->topLevelItemCount(), 3);
         QCOMPARE(janela.arquivos()->currentItem()->text(0), QStringLiteral("ESTRAGADO.ZIP"));
@@ -147,7 +147,7 @@ private slots:
         QVERIFY2(janela.resumo()->text().startsWith(QStringLiteral("Arquivo sem defeito: 3 arquivos a restaurar.")),
                  qPrintable(janela.resumo()->text()));
         QCOMPARE(janela.substituidos()->topLevelItemCount(), 3);
-        const auto naoExiste = janela.substituidos()->findItems(QStringLiteral("ELOVIA3\\ESCOLA1\\E3BASICO\\INICIO.DAD"), Qt::MatchExactly);
+        const auto naoExiste = janela.substituidos()->findItems(QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\E3BASICO\\INICIO.DAD"), Qt::MatchExactly);
         QCOMPARE(naoExiste.size(), 1);
         QCOMPARE(naoExiste[0]->text(2), QStringLiteral("não existe"));
         QCOMPARE(janela.escopo()->count(), 3);  // the whole installation, ESCOLA1, the databases checked
@@ -185,6 +185,32 @@ private slots:
         QCOMPARE(retrato(unidade_.caminho(QString())), antes);
     }
 
+    // An archive of another installation (one below a folder): its schools are found below its
+    // installation folder, its files listed where they go, and the question names both installations.
+    void arquivoDeOutraInstalacao() {
+        QVERIFY(QDir().mkpath(unidade_.caminho(QStringLiteral("Sistemas/Elovia3/ESCOLA7/E3BASICO"))));
+        QVERIFY(QDir().mkpath(unidade_.caminho(QStringLiteral("OUTROS"))));
+        unidade_.gravarBytes(QStringLiteral("Sistemas/Elovia3/ESCOLA7/E3BASICO/INICIO.DAD"), "ESCOLA7\r\n");
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\Sistemas\\Elovia3\\ESCOLA7\\E3BASICO\\*.*")};
+        pedido.raizes.instalacao = QStringLiteral("C:\\Sistemas\\Elovia3");
+        pedido.arquivo = QStringLiteral("C:\\OUTROS\\SISTEMAS.ZIP");
+        QVERIFY(compactar(pedido).gravado);
+        const auto antes = retrato(unidade_.caminho(QString()));
+        JanelaRestauracao janela(QStringLiteral("C:\\OUTROS"), QStringLiteral("C:\\ELOVIA3"));
+        janela.show();
+        QCOMPARE(janela.arquivos()->currentItem()->text(3), QStringLiteral("ESCOLA7"));
+        janela.botaoVerificar()->click();
+        QTRY_VERIFY(janela.botaoRestaurar()->isEnabled());
+        QCOMPARE(janela.substituidos()->topLevelItem(0)->text(0), QStringLiteral("C:\\ELOVIA3\\ESCOLA7\\E3BASICO\\INICIO.DAD"));
+        const Resposta nao(QMessageBox::No);
+        janela.botaoRestaurar()->click();
+        QVERIFY2(nao.texto.contains(QStringLiteral(
+                     "O backup é da instalação em C:\\Sistemas\\Elovia3 e será restaurado na instalação em C:\\ELOVIA3.")),
+                 qPrintable(nao.texto));
+        QCOMPARE(retrato(unidade_.caminho(QString())), antes);
+    }
+
     // One database checked: that file alone is restored; the other database and the deleted plain
     // file stay as they are.
     void bancoEscolhidoSozinho() {
@@ -195,15 +221,15 @@ private slots:
         QTreeWidget* lista = janela->substituidos();
         QCOMPARE(lista->topLevelItemCount(), 2);  // the databases only, none checked
         QVERIFY(!janela->botaoRestaurar()->isEnabled());
-        const auto linha = lista->findItems(QStringLiteral("ELOVIA3\\ESCOLA1\\ARQUIVO.MDB"), Qt::MatchExactly);
+        const auto linha = lista->findItems(QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\ARQUIVO.MDB"), Qt::MatchExactly);
         QCOMPARE(linha.size(), 1);
         linha[0]->setCheckState(0, Qt::Checked);
         QVERIFY(janela->botaoRestaurar()->isEnabled());
         // Another scope and back: the check stays.
         janela->escopo()->setCurrentIndex(janela->escopo()->findText(QStringLiteral("Toda a instalação")));
         janela->escopo()->setCurrentIndex(janela->escopo()->findText(QStringLiteral("Bancos escolhidos")));
-        QCOMPARE(lista->findItems(QStringLiteral("ELOVIA3\\ESCOLA1\\ARQUIVO.MDB"), Qt::MatchExactly).value(0)->checkState(0), Qt::Checked);
-        QCOMPARE(lista->findItems(QStringLiteral("ELOVIA3\\ESCOLA1\\E3BASICO\\MSDOS7.MDB"), Qt::MatchExactly).value(0)->checkState(0),
+        QCOMPARE(lista->findItems(QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\ARQUIVO.MDB"), Qt::MatchExactly).value(0)->checkState(0), Qt::Checked);
+        QCOMPARE(lista->findItems(QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\E3BASICO\\MSDOS7.MDB"), Qt::MatchExactly).value(0)->checkState(0),
                  Qt::Unchecked);
         QVERIFY(janela->botaoRestaurar()->isEnabled());
 
@@ -233,7 +259,7 @@ private slots:
     // While it reads an archive back or restores, the window stays open whatever closes it (Escape,
     // the close box) and says why; once the work is over it closes.
     void naoFechaDuranteOTrabalho() {
-        JanelaRestauracao janela(QStringLiteral("C:\\BACKUP"), QStringLiteral("C:"));
+        JanelaRestauracao janela(QStringLiteral("C:\\BACKUP"), QStringLiteral("C:\\ELOVIA3"));
         janela.show();
         janela.arquivos()->setCurrentItem(janela.arquivos()->findItems(QStringLiteral("VELHO.ZIP"), Qt::MatchExactly).value(0));
         janela.botaoVerificar()->click();
@@ -283,7 +309,7 @@ private slots:
         QTemporaryDir outra;
         const QString copia = outra.filePath(QStringLiteral("PENDRIVE.ZIP"));
         QVERIFY(QFile::copy(unidade_.caminho(QStringLiteral("BACKUP/VELHO.ZIP")), copia));
-        JanelaRestauracao janela(QStringLiteral("C:\\BACKUP"), QStringLiteral("C:"));
+        JanelaRestauracao janela(QStringLiteral("C:\\BACKUP"), QStringLiteral("C:\\ELOVIA3"));
         janela.show();
         janela.adicionarArquivo(copia);
         janela.adicionarArquivo(copia);
