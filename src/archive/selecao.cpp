@@ -68,10 +68,7 @@ bool mesmaPasta(const QString& a, const QString& b) {
 
 }  // namespace
 
-bool ehDiarioDeBanco(const QString& nome) {
-    return std::any_of(SufixosDeDiario.begin(), SufixosDeDiario.end(),
-                       [&](const QString& sufixo) { return nome.endsWith(sufixo, Qt::CaseInsensitive); });
-}
+bool ehDiarioDeBanco(const QString& nome) { return !bancoDe(nome, QStringList{SufixoDiario} + SufixosWal).isEmpty(); }
 
 QString nomeNoArquivo(const QString& logico) {
     QString resto = logico;
