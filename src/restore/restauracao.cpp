@@ -240,12 +240,13 @@ void extrair(zip_t* zip, const ItemRestauracao& item, const std::function<void(c
 const QString PastaEmergencia = QStringLiteral("C:\\ELOVIA\\EMERGENCIA");
 
 // A folder of its own for each restore: two restores started in the same second never share one.
+// What it keeps (pupils' data, the operators' code hashes) is for its owner's eyes only.
 QString pastaEmergenciaNova(const QDateTime& agora) {
     const QString base = PastaEmergencia + QStringLiteral("\\RESTAURACAO-") + agora.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     recusarLinksNoCaminho(base);
     QDir().mkpath(caminhos::paraHost(caminhos::pastaDe(base)));
     QString logico = base;
-    for (int n = 2; ::mkdir(QFile::encodeName(caminhos::paraHost(logico)).constData(), 0777) != 0; ++n) {
+    for (int n = 2; ::mkdir(QFile::encodeName(caminhos::paraHost(logico)).constData(), 0700) != 0; ++n) {
         if (errno != EEXIST)
             throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Não foi possível criar a pasta: ") + logico);
         logico = base + u'-' + QString::number(n);

@@ -237,6 +237,9 @@ private slots:
         QVERIFY2(r.feito, qPrintable(r.erro));
         QCOMPARE(retrato(elovia3()), original);
         QCOMPARE(r.pastaEmergencia, QStringLiteral("C:\\ELOVIA\\EMERGENCIA\\RESTAURACAO-20260506-070809"));
+        // the kept copies hold pupils' data and code hashes: for the owner's eyes only
+        QCOMPARE(QFileInfo(caminhos::paraHost(r.pastaEmergencia)).permissions() & 0x0777,
+                 QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
         const auto guardado = retrato(caminhos::paraHost(r.pastaEmergencia) + QStringLiteral("/ELOVIA3"));
         // every archived file that was installed, as it was before the restore
         QCOMPARE(guardado.size(), r.copiasGuardadas);
@@ -386,16 +389,18 @@ private slots:
     }
 
     // A replaced file keeps its mode (a program stays executable, a read-only file read-only); a
-    // file that was not there gets the archive's mode.
+    // file that was not there gets the mode it was archived with.
     void restauraOsModos() {
+        QVERIFY(::chmod(QFile::encodeName(host(QStringLiteral("ELOVIA3/ESCOLA2/E3BASICO/SM.DAD"))).constData(), 0750) == 0);
+        fazerBackup();
         const struct {
             const char* nome;
             int antes;  // -1: deleted
             unsigned depois;
         } casos[] = {
             {"ELOVIA3/E3BASICO/INICIO.DAD", 0755, 0755},      // a program stays executable
-            {"ELOVIA3/ESCOLA2/E3BASICO/SM.DAD", 0444, 0444},  // a read-only file stays read-only
-            {"ELOVIA3/ESCOLA1/E3BASICO/SM.DAD", -1, 0644},    // the mode the archive holds
+            {"ELOVIA3/ESCOLA2/E3BASICO/SM.DAD", -1, 0750},    // the mode the archive holds
+            {"ELOVIA3/ESCOLA1/E3BASICO/SM.DAD", 0444, 0444},  // a read-only file stays read-only
         };
         for (const auto& caso : casos)
             QVERIFY(caso.antes < 0 ? QFile::remove(host(QLatin1String(caso.nome)))
