@@ -136,10 +136,10 @@ void Config2::regravarTabela() {
             throw textoLongoDemais(linha, campo.tamanho);
     try {
         Transacao transacao(banco);
+        // Every row, not only those read when the form opened: a row another program added since
+        // would stay ahead of the new ones and shift every parameter by one.
+        banco.executar(QStringLiteral("DELETE FROM ") + TabelaParametros);
         Registros& tabela = estado_.TabelaConfiguracao;
-        irAoPrimeiro(tabela);
-        for (; !tabela.eof(); tabela.moverProximo())
-            tabela.excluir();
         for (int linha = 1; linha <= grade_.linhas(); ++linha) {
             tabela.adicionarNovo();
             tabela.definir(0, Valor(grade_.texto(linha, ColunaValor)));

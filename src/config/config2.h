@@ -54,7 +54,7 @@ public:
 
 private:
     void carregarValores();
-    // Deletes and adds back the 135 records in one transaction; raises Erro when refused, with the
+    // Deletes every record and adds the 135 back in one transaction; raises Erro when refused, with the
     // table as it was.
     void regravarTabela();
     void reabrirTabela();

@@ -117,6 +117,21 @@ private Q_SLOTS:
             QVERIFY(t.estado.ParametrosAvancados[size_t(k)].nulo());
     }
 
+    // A row another program adds while the form is open does not push the parameters down: the
+    // save leaves exactly the grid's values, parameter n in row n.
+    void linhaAlheiaNaoDeslocaParametros() {
+        ParametrosTeste t;
+        t.parametros(ParametrosTeste::numerados(135));
+        Config2 c(t.estado, t.plataforma);
+        c.ativar();
+        BancoDados outro = BancoDados::abrir(t.estado.caminhoOperacoes());
+        outro.executar(QStringLiteral("INSERT INTO CONFIGURACAO (OPCAO) VALUES ('ALHEIA')"));
+        c.gravarESair();
+        QVERIFY(c.fechada());
+        QCOMPARE(t.guardados(), ParametrosTeste::numerados(135));
+        QCOMPARE(t.estado.ParametrosAvancados[parametros::PastaBackup].texto(), QStringLiteral("D:\\V3\\"));
+    }
+
     // A record without a value leaves the proposed value in its row, and the save stores that
     // value; an empty text is a value.
     void registroNuloMantemProposto() {
