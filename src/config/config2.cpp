@@ -16,6 +16,7 @@ const QString TabelaParametros = QStringLiteral("CONFIGURACAO");
 const QString TabelaMantenedoras = QStringLiteral("MANTENEDORAS");
 const QString PastaConversor = QStringLiteral("C:\\OUTPUT");
 const QString Marcador = QStringLiteral("BAK.BAK");
+const QString CampoDescricao = QStringLiteral("DESCRICAO");
 
 constexpr int CampoPequenoDemais = 3163;
 
@@ -26,6 +27,15 @@ Erro textoLongoDemais(int numero, int tamanho) {
                                      "adicionar (parâmetro %1: no máximo %2 caracteres).")
                           .arg(numero)
                           .arg(tamanho));
+}
+
+// The field that keeps each parameter's description for the programs that list the table; the
+// table of an older installation may not have it.
+std::optional<DefinicaoCampo> campoDaDescricao(const DefinicaoTabela& tabela) {
+    for (const DefinicaoCampo& campo : tabela.campos)
+        if (campo.nome.compare(CampoDescricao, Qt::CaseInsensitive) == 0)
+            return campo;
+    return std::nullopt;
 }
 
 // MoveFirst unless the set holds no record (BOF and EOF at once).
@@ -130,7 +140,9 @@ void Config2::regravarTabela() {
     if (!estado_.BancoOperacoes)
         throw Erro(erros::ObjetoNaoDefinido, QStringLiteral("O banco de dados de operações não está aberto."));
     BancoDados& banco = *estado_.BancoOperacoes;
-    const DefinicaoCampo campo = banco.tabela(TabelaParametros).campos.at(0);
+    const DefinicaoTabela definicao = banco.tabela(TabelaParametros);
+    const DefinicaoCampo campo = definicao.campos.at(0);
+    const std::optional<DefinicaoCampo> descricao = campoDaDescricao(definicao);
     for (int linha = 1; linha <= grade_.linhas(); ++linha)
         if (campo.tamanho > 0 && grade_.texto(linha, ColunaValor).size() > campo.tamanho)
             throw textoLongoDemais(linha, campo.tamanho);
@@ -143,6 +155,12 @@ void Config2::regravarTabela() {
         for (int linha = 1; linha <= grade_.linhas(); ++linha) {
             tabela.adicionarNovo();
             tabela.definir(0, Valor(grade_.texto(linha, ColunaValor)));
+            // Unlike a value, a description is not the operator's to shorten: a narrower field
+            // keeps its start rather than refuse the save.
+            if (descricao)
+                tabela.definir(descricao->nome, Valor(descricao->tamanho > 0
+                                                          ? grade_.texto(linha, ColunaDescricao).left(descricao->tamanho)
+                                                          : grade_.texto(linha, ColunaDescricao)));
             tabela.atualizar();
         }
         transacao.confirmar();

@@ -20,8 +20,9 @@ class Plataforma;
 // vaSpread1; and the maintainers (table MANTENEDORAS of the operations database) in an editable
 // grid whose rows are stored as the operator leaves them.
 //
-// A save rewrites the whole table in one transaction: when the database refuses it, the table
-// stays as it was, a message says why and the grid keeps the edits.
+// A save rewrites the whole table in one transaction, each record with its value and, where the
+// table has the field DESCRICAO, its description: when the database refuses it, the table stays as
+// it was, a message says why and the grid keeps the edits.
 class Config2 {
 public:
     static const QString Legenda;  // the form's caption

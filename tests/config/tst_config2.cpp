@@ -132,6 +132,44 @@ private Q_SLOTS:
         QCOMPARE(t.estado.ParametrosAvancados[parametros::PastaBackup].texto(), QStringLiteral("D:\\V3\\"));
     }
 
+    // Each record keeps its parameter's description as the form shows it, cut to a narrower
+    // field; a table without the field still takes the values.
+    void descricoesGravadas_data() {
+        QTest::addColumn<QList<int>>("larguras");  // OPCAO, then DESCRICAO when there is one
+        QTest::addColumn<int>("guardada");         // characters of a description kept; 0: none
+        QTest::newRow("modelo") << QList<int>() << 255;
+        QTest::newRow("campo estreito") << QList<int>{255, 20} << 20;
+        QTest::newRow("sem o campo") << QList<int>{255} << 0;
+    }
+    void descricoesGravadas() {
+        QFETCH(QList<int>, larguras);
+        QFETCH(int, guardada);
+        ParametrosTeste t;
+        if (!larguras.isEmpty()) {
+            DefinicaoTabela tabela{QStringLiteral("CONFIGURACAO"), false, {}};
+            for (int i = 0; i < larguras.size(); ++i)
+                tabela.campos.push_back({i == 0 ? QStringLiteral("OPCAO") : QStringLiteral("DESCRICAO"), TipoCampo::Texto,
+                                         larguras[i], 0, true});
+            t.banco().executar(QStringLiteral("DROP TABLE CONFIGURACAO"));
+            t.banco().criarTabela(tabela);
+            t.abrirTabela();
+        }
+        Config2 c(t.estado, t.plataforma);
+        c.ativar();
+        c.gravarESair();
+        QVERIFY(c.fechada());
+        QCOMPARE(t.guardados(), propostos());
+        if (guardada == 0)
+            return;
+        QStringList esperadas, descricoes;
+        for (const parametros::Parametro& p : parametros::Tabela)
+            esperadas << p.descricao.left(guardada).toString();
+        BancoDados b = BancoDados::abrir(t.estado.caminhoOperacoes());
+        for (Registros r = b.abrirRegistros(QStringLiteral("CONFIGURACAO")); !r.eof(); r.moverProximo())
+            descricoes << r.campo(QStringLiteral("DESCRICAO")).texto();
+        QCOMPARE(descricoes, esperadas);
+    }
+
     // A record without a value leaves the proposed value in its row, and the save stores that
     // value; an empty text is a value.
     void registroNuloMantemProposto() {
