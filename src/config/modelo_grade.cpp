@@ -98,8 +98,6 @@ void ModeloGrade::ordenar(int coluna) {
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void ModeloGrade::sort(int coluna, Qt::SortOrder) { ordenar(coluna + 1); }
-
 int ModeloGrade::rowCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : linhas(); }
 
 int ModeloGrade::columnCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : colunas_; }

@@ -42,8 +42,6 @@ public:
     bool setData(const QModelIndex& indice, const QVariant& valor, int papel = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& indice) const override;
     QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
-    // A view's sort (a click on a column header) sorts the rows the same way, always ascending.
-    void sort(int coluna, Qt::SortOrder ordem = Qt::AscendingOrder) override;
 
 private:
     int colunas_;
