@@ -61,6 +61,7 @@ Config2::Config2(Estado& estado, Plataforma& plataforma)
         grade_.definirTexto(numero, ColunaClasse, QString::number(p.classe));
     }
     grade_.tornarEditavel(ColunaValor);
+    grade_.mostrarTextoNaDica(ColunaDescricao);
     grade_.alinharColuna(ColunaNumero, Qt::AlignCenter);
     for (int coluna = 1; coluna <= parametros::Classes; ++coluna) {
         const parametros::Classe& c = parametros::classe(parametros::OrdemLegenda[size_t(coluna - 1)]);

@@ -71,6 +71,10 @@ private Q_SLOTS:
         QVERIFY(c.grade().flags(c.grade().index(0, 2)) & Qt::ItemIsEditable);
         for (int coluna : {0, 1, 3})
             QVERIFY(!(c.grade().flags(c.grade().index(0, coluna)) & Qt::ItemIsEditable));
+        // A description wider than its column reads whole in the cell's tooltip, after sorting too.
+        c.grade().ordenar(Config2::ColunaDescricao);
+        const QModelIndex descricao3 = c.grade().index(linhaDo(c.grade(), 3) - 1, 1);
+        QCOMPARE(c.grade().data(descricao3, Qt::ToolTipRole).toString(), parametros::parametro(3).descricao.toString());
 
         QStringList legenda;
         for (int col = 1; col <= 5; ++col)
