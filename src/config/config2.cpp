@@ -129,6 +129,7 @@ void Config2::gravarESair() {
                    .arg(e.descricao()));
         return;
     }
+    avisarPastaBackupSemBarra();
     fechada_ = true;
     if (aoFechar_)
         aoFechar_();
@@ -185,8 +186,10 @@ void Config2::recarregarParametros() {
 // The backup start looks for the folder's text followed by BAK.BAK, exactly as stored (the folder
 // ends with a backslash): the marker is written under that same name, or the backup would never
 // find it. A second path after a comma is the modules' business.
+QString Config2::pastaBackup() const { return grade_.texto(parametros::PastaBackup, ColunaValor).section(u',', 0, 0); }
+
 void Config2::marcarPastaBackup() {
-    const QString pasta = grade_.texto(parametros::PastaBackup, ColunaValor).section(u',', 0, 0);
+    const QString pasta = pastaBackup();
     if (texto::aparar(pasta).isEmpty())
         return;
     if (teste([&] { return arquivos::existe(pasta + Marcador); }))
@@ -203,6 +206,17 @@ void Config2::marcarPastaBackup() {
         }
     }
     passo([&] { texto::gravarLinhas(pasta + Marcador, {QStringLiteral("1")}); });
+}
+
+// The value stays as typed: the operator may mean it, and the backup start reads it as it is. The
+// warning only tells where that start will look.
+void Config2::avisarPastaBackupSemBarra() {
+    const QString pasta = pastaBackup();
+    if (texto::aparar(pasta).isEmpty() || pasta.endsWith(u'\\'))
+        return;
+    avisar(QStringLiteral("A configuração foi gravada, mas a pasta do backup (parâmetro 3) não termina em \\: o backup "
+                          "vai procurar o arquivo %1. Para usar a pasta %2, termine o parâmetro com \\.")
+               .arg(pasta + Marcador, pasta));
 }
 
 bool Config2::mostrarAba(Aba aba, int linhaMantenedora) {

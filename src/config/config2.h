@@ -60,7 +60,10 @@ private:
     void regravarTabela();
     void reabrirTabela();
     void recarregarParametros();
+    // The backup start's folder: parameter 3 up to its first comma.
+    QString pastaBackup() const;
     void marcarPastaBackup();
+    void avisarPastaBackupSemBarra();
     void abrirMantenedoras();
     void mostrarMantenedoras();
     void gravarMantenedora(int linha);

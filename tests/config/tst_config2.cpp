@@ -226,30 +226,47 @@ private Q_SLOTS:
         QVERIFY(arquivos::existePasta(QStringLiteral("C:\\OUTPUT")));
     }
 
-    // BAK.BAK goes into the part of parameter 3 before the first comma, with the single line "1".
+    // BAK.BAK goes into the part of parameter 3 before the first comma, with the single line "1";
+    // a folder there without its final backslash is stored and marked as typed, with a warning.
     void marcadorDoBackup_data() {
         QTest::addColumn<QString>("pasta");
         QTest::addColumn<QString>("marcador");
         QTest::addColumn<QString>("semMarcador");
-        QTest::newRow("uma pasta") << "D:\\BACKUP\\" << "D:\\BACKUP\\BAK.BAK" << "";
-        QTest::newRow("duas pastas") << "D:\\BACKUP\\,D:\\COPIA\\" << "D:\\BACKUP\\BAK.BAK" << "D:\\COPIA";
+        QTest::addColumn<QStringList>("avisos");
+        QTest::newRow("uma pasta") << "D:\\BACKUP\\" << "D:\\BACKUP\\BAK.BAK" << "" << QStringList();
+        QTest::newRow("duas pastas") << "D:\\BACKUP\\,D:\\COPIA\\" << "D:\\BACKUP\\BAK.BAK" << "D:\\COPIA" << QStringList();
+        QTest::newRow("segunda sem barra") << "D:\\BACKUP\\,D:\\COPIA" << "D:\\BACKUP\\BAK.BAK" << "" << QStringList();
+        QTest::newRow("nenhuma") << "" << "" << "" << QStringList();
         // The backup start looks for the text as stored followed by BAK.BAK.
-        QTest::newRow("sem barra final") << "D:\\SEGURANCA" << "D:\\SEGURANCABAK.BAK" << "";
+        QTest::newRow("sem barra final")
+            << "D:\\SEGURANCA" << "D:\\SEGURANCABAK.BAK" << ""
+            << QStringList{"A configuração foi gravada, mas a pasta do backup (parâmetro 3) não termina em \\: o "
+                           "backup vai procurar o arquivo D:\\SEGURANCABAK.BAK. Para usar a pasta D:\\SEGURANCA, "
+                           "termine o parâmetro com \\."};
+        QTest::newRow("sem barra, com segunda")
+            << "D:\\SEGURANCA,D:\\COPIA\\" << "D:\\SEGURANCABAK.BAK" << "" << QStringList{"D:\\SEGURANCABAK.BAK"};
     }
     void marcadorDoBackup() {
         QFETCH(QString, pasta);
         QFETCH(QString, marcador);
         QFETCH(QString, semMarcador);
+        QFETCH(QStringList, avisos);
         ParametrosTeste t;
         Config2 c(t.estado, t.plataforma);
         c.ativar();
         c.grade().definirTexto(3, Config2::ColunaValor, pasta);
         c.gravarESair();
         QVERIFY(c.fechada());
-        QCOMPARE(texto::lerLinhas(marcador), QStringList({"1"}));
+        if (!marcador.isEmpty())
+            QCOMPARE(texto::lerLinhas(marcador), QStringList({"1"}));
         if (!semMarcador.isEmpty())
             QVERIFY(!arquivos::existe(semMarcador));
         QCOMPARE(t.guardados().value(2), pasta);
+        QCOMPARE(t.plataforma.mensagens.size(), size_t(avisos.size()));
+        for (int i = 0; i < avisos.size(); ++i) {
+            QVERIFY2(t.plataforma.mensagens[size_t(i)].texto.contains(avisos[i]), qPrintable(t.plataforma.mensagens[size_t(i)].texto));
+            QCOMPARE(t.plataforma.mensagens[size_t(i)].icone, Icone::Exclamacao);
+        }
     }
 
     // A backup folder on a drive that is not mapped: the values are stored, the message names the
