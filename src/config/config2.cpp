@@ -183,11 +183,11 @@ void Config2::recarregarParametros() {
         estado_.ParametrosAvancados[k] = tabela.campo(0);
 }
 
+QString Config2::pastaBackup() const { return grade_.texto(parametros::PastaBackup, ColunaValor).section(u',', 0, 0); }
+
 // The backup start looks for the folder's text followed by BAK.BAK, exactly as stored (the folder
 // ends with a backslash): the marker is written under that same name, or the backup would never
 // find it. A second path after a comma is the modules' business.
-QString Config2::pastaBackup() const { return grade_.texto(parametros::PastaBackup, ColunaValor).section(u',', 0, 0); }
-
 void Config2::marcarPastaBackup() {
     const QString pasta = pastaBackup();
     if (texto::aparar(pasta).isEmpty())
