@@ -264,8 +264,9 @@ private Q_SLOTS:
         QCOMPARE(t.guardados().value(2), pasta);
         QCOMPARE(t.plataforma.mensagens.size(), size_t(avisos.size()));
         for (int i = 0; i < avisos.size(); ++i) {
-            QVERIFY2(t.plataforma.mensagens[size_t(i)].texto.contains(avisos[i]), qPrintable(t.plataforma.mensagens[size_t(i)].texto));
-            QCOMPARE(t.plataforma.mensagens[size_t(i)].icone, Icone::Exclamacao);
+            const MensagemMostrada& m = t.plataforma.mensagens[size_t(i)];
+            QVERIFY2(m.texto.contains(avisos[i]), qPrintable(m.texto));
+            QCOMPARE(m.icone, Icone::Exclamacao);
         }
     }
 
