@@ -178,9 +178,15 @@ std::optional<QString> Config::pastaDigitada() {
     }
 }
 
-void Config::gravarESair() {
+void Config::gravarESair() { gravar({}); }
+
+void Config::gravar(const std::function<void()>& comRegistroGravado) {
     const std::optional<QString> pasta = pastaDigitada();
-    if (!pasta || !gravarRegistro(*pasta) || !gravarInicio(*pasta))
+    if (!pasta || !gravarRegistro(*pasta))
+        return;
+    if (comRegistroGravado)
+        comRegistroGravado();
+    if (!gravarInicio(*pasta))
         return;
     fechada_ = true;
     if (abertura_ == Abertura::Partida)
@@ -276,14 +282,18 @@ void Config::usar() {
         grade_.definirTexto(LinhaDiretorio, 2, escolas_.texto(escolaAtual_, 3));
     }
     aba_ = AbaEscola;
+    // Only a saved record puts the machine on the chosen school: a refused one must not leave it
+    // in maintenance with that school's monitor settings.
+    gravar([&] { prepararComputador(); });
+}
 
+void Config::prepararComputador() {
     const QString codigo = QString::number(codigoManutencao(estado_.Instalacao));
     passo([&] { registro_fixo::gravar(local::Servico, local::LarguraServico, codigo); });
     passo([&] { registro_fixo::gravar(ServicoDaRaiz, local::LarguraServico, codigo); });
     passo([&] { copiarConfiguracaoMonitor(); });
     // The command that makes the monitor program read its settings again.
     passo([&] { texto::gravarLinhas(PastaMonitor + QStringLiteral("\\entnfe.txt"), {QStringLiteral("ACBr.lerini")}); });
-    gravarESair();
 }
 
 void Config::copiarConfiguracaoMonitor() {

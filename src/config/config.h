@@ -70,8 +70,14 @@ private:
     std::optional<QByteArray> lerLogotipo(const QString& pasta) const;
     // The folder that row 14 names, or nothing after a message that says why it cannot be used.
     std::optional<QString> pastaDigitada();
+    // The record, then `comRegistroGravado` when given, then INICIO.DAD; closes the form when all
+    // went through. A failure stops it there with a message.
+    void gravar(const std::function<void()>& comRegistroGravado);
     bool gravarRegistro(const QString& pasta);
     bool gravarInicio(const QString& pasta);
+    // "Usar"'s changes to the machine: the maintenance code into both SERVICO.DAD, the monitor
+    // program's settings and its command to read them.
+    void prepararComputador();
     void copiarConfiguracaoMonitor();
     void avisar(const QString& texto);
 

@@ -16,6 +16,7 @@ const QString TabelaParametros = QStringLiteral("CONFIGURACAO");
 const QString TabelaMantenedoras = QStringLiteral("MANTENEDORAS");
 const QString PastaConversor = QStringLiteral("C:\\OUTPUT");
 const QString Marcador = QStringLiteral("BAK.BAK");
+const QString CampoDescricao = QStringLiteral("DESCRICAO");
 
 constexpr int CampoPequenoDemais = 3163;
 
@@ -26,6 +27,15 @@ Erro textoLongoDemais(int numero, int tamanho) {
                                      "adicionar (parâmetro %1: no máximo %2 caracteres).")
                           .arg(numero)
                           .arg(tamanho));
+}
+
+// The field that keeps each parameter's description for the programs that list the table; the
+// table of an older installation may not have it.
+std::optional<DefinicaoCampo> campoDaDescricao(const DefinicaoTabela& tabela) {
+    for (const DefinicaoCampo& campo : tabela.campos)
+        if (campo.nome.compare(CampoDescricao, Qt::CaseInsensitive) == 0)
+            return campo;
+    return std::nullopt;
 }
 
 // MoveFirst unless the set holds no record (BOF and EOF at once).
@@ -51,6 +61,7 @@ Config2::Config2(Estado& estado, Plataforma& plataforma)
         grade_.definirTexto(numero, ColunaClasse, QString::number(p.classe));
     }
     grade_.tornarEditavel(ColunaValor);
+    grade_.mostrarTextoNaDica(ColunaDescricao);
     grade_.alinharColuna(ColunaNumero, Qt::AlignCenter);
     for (int coluna = 1; coluna <= parametros::Classes; ++coluna) {
         const parametros::Classe& c = parametros::classe(parametros::OrdemLegenda[size_t(coluna - 1)]);
@@ -118,6 +129,7 @@ void Config2::gravarESair() {
                    .arg(e.descricao()));
         return;
     }
+    avisarPastaBackupSemBarra();
     fechada_ = true;
     if (aoFechar_)
         aoFechar_();
@@ -130,19 +142,27 @@ void Config2::regravarTabela() {
     if (!estado_.BancoOperacoes)
         throw Erro(erros::ObjetoNaoDefinido, QStringLiteral("O banco de dados de operações não está aberto."));
     BancoDados& banco = *estado_.BancoOperacoes;
-    const DefinicaoCampo campo = banco.tabela(TabelaParametros).campos.at(0);
+    const DefinicaoTabela definicao = banco.tabela(TabelaParametros);
+    const DefinicaoCampo campo = definicao.campos.at(0);
+    const std::optional<DefinicaoCampo> descricao = campoDaDescricao(definicao);
     for (int linha = 1; linha <= grade_.linhas(); ++linha)
         if (campo.tamanho > 0 && grade_.texto(linha, ColunaValor).size() > campo.tamanho)
             throw textoLongoDemais(linha, campo.tamanho);
     try {
         Transacao transacao(banco);
+        // Every row, not only those read when the form opened: a row another program added since
+        // would stay ahead of the new ones and shift every parameter by one.
+        banco.executar(QStringLiteral("DELETE FROM ") + TabelaParametros);
         Registros& tabela = estado_.TabelaConfiguracao;
-        irAoPrimeiro(tabela);
-        for (; !tabela.eof(); tabela.moverProximo())
-            tabela.excluir();
         for (int linha = 1; linha <= grade_.linhas(); ++linha) {
             tabela.adicionarNovo();
             tabela.definir(0, Valor(grade_.texto(linha, ColunaValor)));
+            // Unlike a value, a description is not the operator's to shorten: a narrower field
+            // keeps its start rather than refuse the save.
+            if (descricao)
+                tabela.definir(descricao->nome, Valor(descricao->tamanho > 0
+                                                          ? grade_.texto(linha, ColunaDescricao).left(descricao->tamanho)
+                                                          : grade_.texto(linha, ColunaDescricao)));
             tabela.atualizar();
         }
         transacao.confirmar();
@@ -163,11 +183,13 @@ void Config2::recarregarParametros() {
         estado_.ParametrosAvancados[k] = tabela.campo(0);
 }
 
+QString Config2::pastaBackup() const { return grade_.texto(parametros::PastaBackup, ColunaValor).section(u',', 0, 0); }
+
 // The backup start looks for the folder's text followed by BAK.BAK, exactly as stored (the folder
 // ends with a backslash): the marker is written under that same name, or the backup would never
 // find it. A second path after a comma is the modules' business.
 void Config2::marcarPastaBackup() {
-    const QString pasta = grade_.texto(parametros::PastaBackup, ColunaValor).section(u',', 0, 0);
+    const QString pasta = pastaBackup();
     if (texto::aparar(pasta).isEmpty())
         return;
     if (teste([&] { return arquivos::existe(pasta + Marcador); }))
@@ -184,6 +206,17 @@ void Config2::marcarPastaBackup() {
         }
     }
     passo([&] { texto::gravarLinhas(pasta + Marcador, {QStringLiteral("1")}); });
+}
+
+// The value stays as typed: the operator may mean it, and the backup start reads it as it is. The
+// warning only tells where that start will look.
+void Config2::avisarPastaBackupSemBarra() {
+    const QString pasta = pastaBackup();
+    if (texto::aparar(pasta).isEmpty() || pasta.endsWith(u'\\'))
+        return;
+    avisar(QStringLiteral("A configuração foi gravada, mas a pasta do backup (parâmetro 3) não termina em \\: o backup "
+                          "vai procurar o arquivo %1. Para usar a pasta %2, termine o parâmetro com \\.")
+               .arg(pasta + Marcador, pasta));
 }
 
 bool Config2::mostrarAba(Aba aba, int linhaMantenedora) {

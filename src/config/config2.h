@@ -20,8 +20,9 @@ class Plataforma;
 // vaSpread1; and the maintainers (table MANTENEDORAS of the operations database) in an editable
 // grid whose rows are stored as the operator leaves them.
 //
-// A save rewrites the whole table in one transaction: when the database refuses it, the table
-// stays as it was, a message says why and the grid keeps the edits.
+// A save rewrites the whole table in one transaction, each record with its value and, where the
+// table has the field DESCRICAO, its description: when the database refuses it, the table stays as
+// it was, a message says why and the grid keeps the edits.
 class Config2 {
 public:
     static const QString Legenda;  // the form's caption
@@ -54,12 +55,15 @@ public:
 
 private:
     void carregarValores();
-    // Deletes and adds back the 135 records in one transaction; raises Erro when refused, with the
+    // Deletes every record and adds the 135 back in one transaction; raises Erro when refused, with the
     // table as it was.
     void regravarTabela();
     void reabrirTabela();
     void recarregarParametros();
+    // The backup start's folder: parameter 3 up to its first comma.
+    QString pastaBackup() const;
     void marcarPastaBackup();
+    void avisarPastaBackupSemBarra();
     void abrirMantenedoras();
     void mostrarMantenedoras();
     void gravarMantenedora(int linha);

@@ -84,7 +84,8 @@ void JanelaConfig2::criarAbaBasica(QWidget* pagina) {
     grade_->setColumnWidth(1, twips::px(6600));
     grade_->setColumnWidth(2, twips::px(2700));
     grade_->horizontalHeader()->setStretchLastSection(true);
-    grade_->setSortingEnabled(true);
+    // Left unsortable by its headers: the row numbers and the print show rows as they stand, so
+    // parameter n stays in row n.
 
     QPushButton* gravar = botao(pagina, QStringLiteral("Command1"), QStringLiteral("&Gravar e sair"),
                                 lugar(120, 6540, 2160, 420));

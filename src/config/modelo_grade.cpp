@@ -51,6 +51,7 @@ void ModeloGrade::redefinir(int linhas, QStringList titulos) {
     colunas_ = int(titulos.size());
     titulos_ = std::move(titulos);
     editaveis_.clear();
+    comDica_.clear();
     alinhamentos_.clear();
     linhas_.assign(size_t(qMax(linhas, 0)), Linha{QStringList(colunas_), std::vector<QColor>(size_t(colunas_))});
     endResetModel();
@@ -98,8 +99,6 @@ void ModeloGrade::ordenar(int coluna) {
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void ModeloGrade::sort(int coluna, Qt::SortOrder) { ordenar(coluna + 1); }
-
 int ModeloGrade::rowCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : linhas(); }
 
 int ModeloGrade::columnCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : colunas_; }
@@ -111,6 +110,10 @@ QVariant ModeloGrade::data(const QModelIndex& indice, int papel) const {
     case Qt::DisplayRole:
     case Qt::EditRole:
         return texto(indice.row() + 1, indice.column() + 1);
+    case Qt::ToolTipRole:
+        if (comDica_.count(indice.column() + 1))
+            return texto(indice.row() + 1, indice.column() + 1);
+        return {};
     case Qt::BackgroundRole:
         if (const QColor& cor = linhas_[size_t(indice.row())].cores[size_t(indice.column())]; cor.isValid())
             return cor;

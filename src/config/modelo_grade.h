@@ -27,9 +27,11 @@ public:
     void definirTexto(int linha, int coluna, const QString& texto);
     // Rows added are empty; rows removed lose their texts.
     void definirLinhas(int linhas);
-    // Empty rows under new column titles, none of them editable.
+    // Empty rows under new column titles, none of them editable or with tooltips.
     void redefinir(int linhas, QStringList titulos);
     void tornarEditavel(int coluna) { editaveis_.insert(coluna); }
+    // The cells of `coluna` show their whole text in a tooltip too, for texts wider than the column.
+    void mostrarTextoNaDica(int coluna) { comDica_.insert(coluna); }
     void definirCor(int linha, int coluna, const QColor& cor);
     void alinharColuna(int coluna, Qt::Alignment alinhamento) { alinhamentos_[coluna] = alinhamento; }
     // Rows in ascending order of one column's texts, as the grid control sorted them: numbers by
@@ -42,8 +44,6 @@ public:
     bool setData(const QModelIndex& indice, const QVariant& valor, int papel = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& indice) const override;
     QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
-    // A view's sort (a click on a column header) sorts the rows the same way, always ascending.
-    void sort(int coluna, Qt::SortOrder ordem = Qt::AscendingOrder) override;
 
 private:
     int colunas_;
@@ -54,6 +54,7 @@ private:
     };
     std::vector<Linha> linhas_;
     std::set<int> editaveis_;
+    std::set<int> comDica_;
     std::map<int, Qt::Alignment> alinhamentos_;
 };
 

@@ -335,8 +335,8 @@ private Q_SLOTS:
         QVERIFY(e.plataforma.mensagens.empty());
     }
 
-    // "Usar": the chosen school into rows 1, 2, 13 and 14, the maintenance code into both
-    // SERVICO.DAD, the monitor program's settings and command, then the save.
+    // "Usar": the chosen school into rows 1, 2, 13 and 14, the save, and with it the maintenance
+    // code into both SERVICO.DAD and the monitor program's settings and command.
     void usar_data() {
         QTest::addColumn<bool>("marcador");
         QTest::addColumn<bool>("configuracaoDaEscola");
@@ -391,6 +391,49 @@ private Q_SLOTS:
                      .toByteArray(),
                  logo);
         QVERIFY(e.plataforma.mensagens.empty());
+    }
+
+    // A chosen school whose record cannot be saved leaves the machine as it was: no maintenance
+    // code, the monitor program's settings and command untouched, the form open.
+    void usarEscolaRecusada_data() {
+        QTest::addColumn<QString>("sql");  // run on ESCOLA2's database; empty: the school has none
+        QTest::newRow("sem ESCOLA.MDB") << QString();
+        QTest::newRow("sem EMPRESA") << QStringLiteral("DROP TABLE EMPRESA");
+        QTest::newRow("registro recusado")
+            << QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON EMPRESA BEGIN SELECT RAISE(ABORT, 'recusado'); END");
+    }
+    void usarEscolaRecusada() {
+        QFETCH(QString, sql);
+        EscolaConfig e;
+        e.registroDeTextos(QStringLiteral("ESCOLA1"), Demo);
+        e.escolaListada(QStringLiteral("COLÉGIO DOIS"), QStringLiteral("DOIS.BMP"), QStringLiteral("ESCOLA2"));
+        if (!sql.isEmpty()) {
+            e.escola(QStringLiteral("ESCOLA2"));
+            BancoDados::abrir(EscolaConfig::banco(QStringLiteral("ESCOLA2"))).executar(sql);
+        }
+        e.unidade.gravarBytes(QStringLiteral("ELOVIA3/EM_CASA_ELOVIA.TXT"), "");
+        e.unidade.gravarBytes(QStringLiteral("ELOVIA3/ACBrMonitor.INI"), "[geral]\r\norigem=instalacao\r\n");
+        const QByteArray monitor("[geral]\r\norigem=anterior\r\n");
+        QDir().mkpath(e.unidade.caminho(QStringLiteral("ACBrMonitorPLUS")));
+        e.unidade.gravarBytes(QStringLiteral("ACBrMonitorPLUS/ACBrMonitor.INI"), monitor);
+        e.unidade.gravarBytes(QStringLiteral("ELOVIA/SERVICO.DAD"), "0  ");
+        e.unidade.gravarBytes(QStringLiteral("SERVICO.DAD"), "0  ");
+
+        auto c = mostrada(e);
+        c->selecionarEscola(1);
+        c->usar();
+
+        QVERIFY(!c->fechada());
+        QCOMPARE(e.plataforma.mensagens.size(), size_t(1));
+        QVERIFY2(e.plataforma.mensagens[0].texto.contains(QStringLiteral("ESCOLA2\\E3BASICO\\ESCOLA.MDB")) &&
+                     e.plataforma.mensagens[0].texto.contains(QStringLiteral("Nada foi gravado")),
+                 qPrintable(e.plataforma.mensagens[0].texto));
+        QCOMPARE(e.unidade.bytesDe(QStringLiteral("ELOVIA/SERVICO.DAD")), QByteArray("0  "));
+        QCOMPARE(e.unidade.bytesDe(QStringLiteral("SERVICO.DAD")), QByteArray("0  "));
+        QCOMPARE(e.unidade.bytesDe(QStringLiteral("ACBrMonitorPLUS/ACBrMonitor.INI")), monitor);
+        QCOMPARE(e.unidade.bytesDe(QStringLiteral("ACBrMonitorPLUS/entnfe.txt")), QByteArray("<ausente>"));
+        QCOMPARE(e.linhasDe(Inicio), QStringList{QStringLiteral("<ausente>")});
+        QCOMPARE(c->grade().texto(Config::LinhaDiretorio, 2), QStringLiteral("ESCOLA2"));
     }
 
     // An empty school list changes no row; the rest runs, and the monitor folder missing is no

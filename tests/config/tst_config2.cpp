@@ -71,6 +71,10 @@ private Q_SLOTS:
         QVERIFY(c.grade().flags(c.grade().index(0, 2)) & Qt::ItemIsEditable);
         for (int coluna : {0, 1, 3})
             QVERIFY(!(c.grade().flags(c.grade().index(0, coluna)) & Qt::ItemIsEditable));
+        // A description wider than its column reads whole in the cell's tooltip, after sorting too.
+        c.grade().ordenar(Config2::ColunaDescricao);
+        const QModelIndex descricao3 = c.grade().index(linhaDo(c.grade(), 3) - 1, 1);
+        QCOMPARE(c.grade().data(descricao3, Qt::ToolTipRole).toString(), parametros::parametro(3).descricao.toString());
 
         QStringList legenda;
         for (int col = 1; col <= 5; ++col)
@@ -115,6 +119,59 @@ private Q_SLOTS:
             QCOMPARE(t.estado.ParametrosAvancados[size_t(k)].texto(), esperados[k - 1]);
         for (int k = 136; k <= 200; ++k)
             QVERIFY(t.estado.ParametrosAvancados[size_t(k)].nulo());
+    }
+
+    // A row another program adds while the form is open does not push the parameters down: the
+    // save leaves exactly the grid's values, parameter n in row n.
+    void linhaAlheiaNaoDeslocaParametros() {
+        ParametrosTeste t;
+        t.parametros(ParametrosTeste::numerados(135));
+        Config2 c(t.estado, t.plataforma);
+        c.ativar();
+        BancoDados outro = BancoDados::abrir(t.estado.caminhoOperacoes());
+        outro.executar(QStringLiteral("INSERT INTO CONFIGURACAO (OPCAO) VALUES ('ALHEIA')"));
+        c.gravarESair();
+        QVERIFY(c.fechada());
+        QCOMPARE(t.guardados(), ParametrosTeste::numerados(135));
+        QCOMPARE(t.estado.ParametrosAvancados[parametros::PastaBackup].texto(), QStringLiteral("D:\\V3\\"));
+    }
+
+    // Each record keeps its parameter's description as the form shows it, cut to a narrower
+    // field; a table without the field still takes the values.
+    void descricoesGravadas_data() {
+        QTest::addColumn<QList<int>>("larguras");  // OPCAO, then DESCRICAO when there is one
+        QTest::addColumn<int>("guardada");         // characters of a description kept; 0: none
+        QTest::newRow("modelo") << QList<int>() << 255;
+        QTest::newRow("campo estreito") << QList<int>{255, 20} << 20;
+        QTest::newRow("sem o campo") << QList<int>{255} << 0;
+    }
+    void descricoesGravadas() {
+        QFETCH(QList<int>, larguras);
+        QFETCH(int, guardada);
+        ParametrosTeste t;
+        if (!larguras.isEmpty()) {
+            DefinicaoTabela tabela{QStringLiteral("CONFIGURACAO"), false, {}};
+            for (int i = 0; i < larguras.size(); ++i)
+                tabela.campos.push_back({i == 0 ? QStringLiteral("OPCAO") : QStringLiteral("DESCRICAO"), TipoCampo::Texto,
+                                         larguras[i], 0, true});
+            t.banco().executar(QStringLiteral("DROP TABLE CONFIGURACAO"));
+            t.banco().criarTabela(tabela);
+            t.abrirTabela();
+        }
+        Config2 c(t.estado, t.plataforma);
+        c.ativar();
+        c.gravarESair();
+        QVERIFY(c.fechada());
+        QCOMPARE(t.guardados(), propostos());
+        if (guardada == 0)
+            return;
+        QStringList esperadas, descricoes;
+        for (const parametros::Parametro& p : parametros::Tabela)
+            esperadas << p.descricao.left(guardada).toString();
+        BancoDados b = BancoDados::abrir(t.estado.caminhoOperacoes());
+        for (Registros r = b.abrirRegistros(QStringLiteral("CONFIGURACAO")); !r.eof(); r.moverProximo())
+            descricoes << r.campo(QStringLiteral("DESCRICAO")).texto();
+        QCOMPARE(descricoes, esperadas);
     }
 
     // A record without a value leaves the proposed value in its row, and the save stores that
@@ -169,30 +226,48 @@ private Q_SLOTS:
         QVERIFY(arquivos::existePasta(QStringLiteral("C:\\OUTPUT")));
     }
 
-    // BAK.BAK goes into the part of parameter 3 before the first comma, with the single line "1".
+    // BAK.BAK goes into the part of parameter 3 before the first comma, with the single line "1";
+    // a folder there without its final backslash is stored and marked as typed, with a warning.
     void marcadorDoBackup_data() {
         QTest::addColumn<QString>("pasta");
         QTest::addColumn<QString>("marcador");
         QTest::addColumn<QString>("semMarcador");
-        QTest::newRow("uma pasta") << "D:\\BACKUP\\" << "D:\\BACKUP\\BAK.BAK" << "";
-        QTest::newRow("duas pastas") << "D:\\BACKUP\\,D:\\COPIA\\" << "D:\\BACKUP\\BAK.BAK" << "D:\\COPIA";
+        QTest::addColumn<QStringList>("avisos");
+        QTest::newRow("uma pasta") << "D:\\BACKUP\\" << "D:\\BACKUP\\BAK.BAK" << "" << QStringList();
+        QTest::newRow("duas pastas") << "D:\\BACKUP\\,D:\\COPIA\\" << "D:\\BACKUP\\BAK.BAK" << "D:\\COPIA" << QStringList();
+        QTest::newRow("segunda sem barra") << "D:\\BACKUP\\,D:\\COPIA" << "D:\\BACKUP\\BAK.BAK" << "" << QStringList();
+        QTest::newRow("nenhuma") << "" << "" << "" << QStringList();
         // The backup start looks for the text as stored followed by BAK.BAK.
-        QTest::newRow("sem barra final") << "D:\\SEGURANCA" << "D:\\SEGURANCABAK.BAK" << "";
+        QTest::newRow("sem barra final")
+            << "D:\\SEGURANCA" << "D:\\SEGURANCABAK.BAK" << ""
+            << QStringList{"A configuração foi gravada, mas a pasta do backup (parâmetro 3) não termina em \\: o "
+                           "backup vai procurar o arquivo D:\\SEGURANCABAK.BAK. Para usar a pasta D:\\SEGURANCA, "
+                           "termine o parâmetro com \\."};
+        QTest::newRow("sem barra, com segunda")
+            << "D:\\SEGURANCA,D:\\COPIA\\" << "D:\\SEGURANCABAK.BAK" << "" << QStringList{"D:\\SEGURANCABAK.BAK"};
     }
     void marcadorDoBackup() {
         QFETCH(QString, pasta);
         QFETCH(QString, marcador);
         QFETCH(QString, semMarcador);
+        QFETCH(QStringList, avisos);
         ParametrosTeste t;
         Config2 c(t.estado, t.plataforma);
         c.ativar();
         c.grade().definirTexto(3, Config2::ColunaValor, pasta);
         c.gravarESair();
         QVERIFY(c.fechada());
-        QCOMPARE(texto::lerLinhas(marcador), QStringList({"1"}));
+        if (!marcador.isEmpty())
+            QCOMPARE(texto::lerLinhas(marcador), QStringList({"1"}));
         if (!semMarcador.isEmpty())
             QVERIFY(!arquivos::existe(semMarcador));
         QCOMPARE(t.guardados().value(2), pasta);
+        QCOMPARE(t.plataforma.mensagens.size(), size_t(avisos.size()));
+        for (int i = 0; i < avisos.size(); ++i) {
+            const MensagemMostrada& m = t.plataforma.mensagens[size_t(i)];
+            QVERIFY2(m.texto.contains(avisos[i]), qPrintable(m.texto));
+            QCOMPARE(m.icone, Icone::Exclamacao);
+        }
     }
 
     // A backup folder on a drive that is not mapped: the values are stored, the message names the

@@ -3,6 +3,7 @@
 #include "parametros_teste.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -85,6 +86,13 @@ private Q_SLOTS:
         auto* grade = controle<QTableView>(&janela, "GRID1");
         QCOMPARE(grade->model()->rowCount(), 135);
         QCOMPARE(grade->model()->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+        // A click on a column's header keeps the rows in number order: row headers and the print
+        // go by row.
+        QHeaderView* cabecalho = grade->horizontalHeader();
+        QTest::mouseClick(cabecalho->viewport(), Qt::LeftButton, {},
+                          QPoint(cabecalho->sectionViewportPosition(1) + 10, cabecalho->height() / 2));
+        QCOMPARE(grade->model()->index(0, 0).data().toString(), QStringLiteral("1"));
+        QCOMPARE(grade->model()->index(134, 0).data().toString(), QStringLiteral("135"));
         QCOMPARE(controle<QPushButton>(&janela, "Command2")->text(), QStringLiteral("&Imprimir"));
 
         // Escape keeps the window and its edits; Alt+G saves them with the text still being typed.
