@@ -1,8 +1,12 @@
 // painel-assinar: the vendor's side of updates.
 //   painel-assinar --nova-chave SECRETA PUBLICA   makes a key pair; PUBLICA holds the text that
 //                                                  PAINEL.INI takes as [DOWNLOAD] ChavePublica
-//   painel-assinar SECRETA ARQUIVO                 writes ARQUIVO.sig, the signature of the file
-//                                                  for its name in small letters
+//   painel-assinar SECRETA ARQUIVO --versao N [--validade DIAS]
+//                                                  writes ARQUIVO.sig, the signed record of the file:
+//                                                  its name in small letters, version N (it must grow
+//                                                  from one update of a file to the next), the last
+//                                                  day it is accepted (365 days on by default), its
+//                                                  size and SHA-256
 #include "platform/erro.h"
 #include "platform/gravacao.h"
 #include "updates/assinatura.h"
@@ -12,6 +16,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
+#include <optional>
 
 using namespace painel;
 
@@ -38,15 +43,25 @@ int novaChave(const QString& secreta, const QString& publica, QTextStream& saida
     return 0;
 }
 
-int assinar(const QString& secreta, const QString& caminho, QTextStream& saida) {
+int assinar(const QString& secreta, const QString& caminho, quint64 versao, int dias, QTextStream& saida) {
     const QByteArray chave = assinatura::lerChaveSecreta(secreta);
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw Erro(erros::ArquivoNaoEncontrado, QStringLiteral("Não foi possível ler %1: %2").arg(caminho, arquivo.errorString()));
     const QString nome = QFileInfo(caminho).fileName();
-    gravarInteiro(caminho + QStringLiteral(".sig"), assinatura::assinar(chave, nome, arquivo));
-    saida << "Assinatura de " << nome.toLower() << " em " << caminho << ".sig\n";
+    const QDate validade = QDate::currentDate().addDays(dias);
+    const assinatura::Registro registro = assinatura::registroDe(nome, versao, validade, arquivo);
+    gravarInteiro(caminho + QStringLiteral(".sig"), assinatura::assinarRegistro(registro, chave));
+    saida << "Assinatura de " << registro.nome << ", versão " << versao << ", válida até "
+          << validade.toString(QStringLiteral("dd/MM/yyyy")) << ", em " << caminho << ".sig\n";
     return 0;
+}
+
+// A whole number above 0 for --versao and --validade.
+std::optional<qint64> numeroPositivo(const QString& texto) {
+    bool ok = false;
+    const qint64 n = texto.toLongLong(&ok);
+    return ok && n > 0 ? std::optional<qint64>(n) : std::nullopt;
 }
 
 }  // namespace
@@ -59,13 +74,20 @@ int main(int argc, char** argv) {
     try {
         if (argumentos.size() == 3 && argumentos[0] == QLatin1String("--nova-chave"))
             return novaChave(argumentos[1], argumentos[2], saida);
-        if (argumentos.size() == 2 && !argumentos[0].startsWith(QLatin1Char('-')))
-            return assinar(argumentos[0], argumentos[1], saida);
+        if ((argumentos.size() == 4 || argumentos.size() == 6) && !argumentos[0].startsWith(QLatin1Char('-')) &&
+            argumentos[2] == QLatin1String("--versao")) {
+            const auto versao = numeroPositivo(argumentos[3]);
+            const auto dias = argumentos.size() == 6 && argumentos[4] == QLatin1String("--validade")
+                                  ? numeroPositivo(argumentos[5])
+                                  : std::optional<qint64>(argumentos.size() == 4 ? 365 : -1);
+            if (versao && dias && *dias > 0 && *dias <= 36500)
+                return assinar(argumentos[0], argumentos[1], quint64(*versao), int(*dias), saida);
+        }
     } catch (const Erro& erro) {
         erros << erro.descricao() << '\n';
         return 1;
     }
     erros << "Uso: painel-assinar --nova-chave SECRETA PUBLICA\n"
-          << "     painel-assinar SECRETA ARQUIVO   (grava ARQUIVO.sig)\n";
+          << "     painel-assinar SECRETA ARQUIVO --versao N [--validade DIAS]   (grava ARQUIVO.sig)\n";
     return 2;
 }

@@ -100,7 +100,10 @@ public:
             QBuffer b;
             b.setData(conteudo);
             b.open(QIODevice::ReadOnly);
-            destino.write(assinatura::assinar(ambiente().chaves.secreta, nome, b));
+            // every signature a later version than the one before, so that each task may install
+            static quint64 versao = 0;
+            const auto registro = assinatura::registroDe(nome, ++versao, QDate::currentDate().addDays(1), b);
+            destino.write(assinatura::assinarRegistro(registro, ambiente().chaves.secreta));
         } else {
             destino.write(conteudo);
         }

@@ -4,6 +4,7 @@
 #include "platform/gravacao.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QSaveFile>
 #include <sodium.h>
 
@@ -25,20 +26,14 @@ const unsigned char* bytes(const QByteArray& dados) {
     return reinterpret_cast<const unsigned char*>(dados.constData());
 }
 
-// The name and the content, fed into the pre-hash; false when the content cannot be read.
-bool alimentar(crypto_sign_state& estado, const QString& nome, QIODevice& conteudo) {
-    QByteArray mensagemNome = nome.toLower().toUtf8();
-    mensagemNome.append('\0');
-    crypto_sign_update(&estado, bytes(mensagemNome), size_t(mensagemNome.size()));
-    QByteArray bloco(TamanhoBloco, Qt::Uninitialized);
-    for (;;) {
-        const qint64 lidos = conteudo.read(bloco.data(), TamanhoBloco);
-        if (lidos < 0)
-            return false;
-        if (lidos == 0)
-            return conteudo.atEnd();
-        crypto_sign_update(&estado, bytes(bloco), size_t(lidos));
-    }
+const QByteArray Forma = "PAINEL-ASSINATURA 1";
+
+// The record's lines before the signature, in their order, each ended by a line feed: exactly
+// the bytes that are signed.
+QByteArray corpo(const Registro& r, const QByteArray& idChave) {
+    return Forma + "\nnome=" + r.nome.toUtf8() + "\nversao=" + QByteArray::number(r.versao) + "\nvalidade=" +
+           r.validade.toString(Qt::ISODate).toLatin1() + "\ntamanho=" + QByteArray::number(r.tamanho) + "\nsha256=" +
+           r.sha256.toHex() + "\nchave=" + idChave + '\n';
 }
 
 }  // namespace
@@ -57,31 +52,109 @@ std::optional<QByteArray> deTexto(const QString& texto, int tamanho) {
     const auto decodificado = QByteArray::fromBase64Encoding(texto.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decodificado || decodificado.decoded.size() != tamanho || texto.isEmpty())
         return std::nullopt;
+    iniciarSodium();
+    if (tamanho == TamanhoChavePublica && crypto_core_ed25519_is_valid_point(bytes(decodificado.decoded)) != 1)
+        return std::nullopt;
     return decodificado.decoded;
 }
 
-QByteArray assinar(const QByteArray& secreta, const QString& nome, QIODevice& conteudo) {
+std::optional<QList<QByteArray>> chavesDeTexto(const QString& texto) {
+    QList<QByteArray> chaves;
+    for (const QString& parte : texto.split(u',', Qt::SkipEmptyParts)) {
+        const auto chave = deTexto(parte.trimmed(), TamanhoChavePublica);
+        if (!chave)
+            return std::nullopt;
+        chaves << *chave;
+    }
+    if (chaves.isEmpty())
+        return std::nullopt;
+    return chaves;
+}
+
+QByteArray idDaChave(const QByteArray& publica) {
+    iniciarSodium();
+    unsigned char resumo[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(resumo, bytes(publica), std::size_t(publica.size()));
+    return QByteArray(reinterpret_cast<const char*>(resumo), 8).toHex();
+}
+
+QByteArray sha256De(QIODevice& conteudo) {
+    iniciarSodium();
+    crypto_hash_sha256_state estado;
+    crypto_hash_sha256_init(&estado);
+    QByteArray bloco(TamanhoBloco, Qt::Uninitialized);
+    for (;;) {
+        const qint64 lidos = conteudo.read(bloco.data(), TamanhoBloco);
+        if (lidos < 0)
+            return {};
+        if (lidos == 0)
+            break;
+        crypto_hash_sha256_update(&estado, bytes(bloco), std::size_t(lidos));
+    }
+    QByteArray resumo(TamanhoSha256, Qt::Uninitialized);
+    crypto_hash_sha256_final(&estado, reinterpret_cast<unsigned char*>(resumo.data()));
+    return resumo;
+}
+
+Registro registroDe(const QString& nome, quint64 versao, const QDate& validade, QIODevice& conteudo) {
+    const qint64 inicio = conteudo.pos();
+    Registro r{nome.toLower(), versao, validade, 0, sha256De(conteudo)};
+    r.tamanho = conteudo.pos() - inicio;
+    if (r.sha256.isEmpty())
+        throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Não foi possível ler o arquivo a assinar."));
+    return r;
+}
+
+QByteArray assinarRegistro(const Registro& registro, const QByteArray& secreta) {
     iniciarSodium();
     if (secreta.size() != TamanhoChaveSecreta)
         throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Chave secreta inválida."));
-    crypto_sign_state estado;
-    crypto_sign_init(&estado);
-    if (!alimentar(estado, nome, conteudo))
-        throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Não foi possível ler o arquivo a assinar."));
+    // An Ed25519 secret key holds its public key in its second half.
+    const QByteArray mensagem = corpo(registro, idDaChave(secreta.right(TamanhoChavePublica)));
     QByteArray assinatura(TamanhoAssinatura, Qt::Uninitialized);
-    crypto_sign_final_create(&estado, reinterpret_cast<unsigned char*>(assinatura.data()), nullptr, bytes(secreta));
-    return assinatura;
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(assinatura.data()), nullptr, bytes(mensagem),
+                         std::size_t(mensagem.size()), bytes(secreta));
+    return mensagem + "assinatura=" + assinatura.toBase64() + '\n';
 }
 
-bool confere(const QByteArray& publica, const QString& nome, QIODevice& conteudo, const QByteArray& assinatura) {
+Verificacao verificarRegistro(const QByteArray& texto, const QList<QByteArray>& chaves) {
     iniciarSodium();
-    if (publica.size() != TamanhoChavePublica || assinatura.size() != TamanhoAssinatura)
-        return false;
-    crypto_sign_state estado;
-    crypto_sign_init(&estado);
-    if (!alimentar(estado, nome, conteudo))
-        return false;
-    return crypto_sign_final_verify(&estado, bytes(assinatura), bytes(publica)) == 0;
+    const auto recusar = [](const QString& falha) { return Verificacao{std::nullopt, falha}; };
+    QList<QByteArray> linhas = texto.split('\n');
+    if (!linhas.isEmpty() && linhas.back().isEmpty())
+        linhas.removeLast();
+    static const QList<QByteArray> Campos = {"nome", "versao", "validade", "tamanho", "sha256", "chave", "assinatura"};
+    if (linhas.size() != Campos.size() + 1 || linhas[0] != Forma)
+        return recusar(QStringLiteral("assinatura em formato desconhecido (não é um registro assinado)"));
+    QList<QByteArray> valores;
+    for (qsizetype i = 0; i < Campos.size(); ++i) {
+        if (!linhas[i + 1].startsWith(Campos[i] + '='))
+            return recusar(QStringLiteral("assinatura em formato desconhecido (falta %1)").arg(QString::fromLatin1(Campos[i])));
+        valores << linhas[i + 1].mid(Campos[i].size() + 1);
+    }
+    Registro r;
+    bool versaoOk = false, tamanhoOk = false;
+    r.nome = QString::fromUtf8(valores[0]);
+    r.versao = valores[1].toULongLong(&versaoOk);
+    r.validade = QDate::fromString(QString::fromLatin1(valores[2]), Qt::ISODate);
+    r.tamanho = valores[3].toLongLong(&tamanhoOk);
+    r.sha256 = QByteArray::fromHex(valores[4]);
+    const auto assinatura = QByteArray::fromBase64Encoding(valores[6], QByteArray::AbortOnBase64DecodingErrors);
+    if (!versaoOk || !tamanhoOk || r.tamanho < 0 || !r.validade.isValid() || r.sha256.size() != TamanhoSha256 ||
+        valores[4] != r.sha256.toHex() || !assinatura || assinatura.decoded.size() != TamanhoAssinatura)
+        return recusar(QStringLiteral("assinatura com campos inválidos"));
+    const auto chave =
+        std::find_if(chaves.begin(), chaves.end(), [&](const QByteArray& c) { return idDaChave(c) == valores[5]; });
+    if (chave == chaves.end())
+        return recusar(QStringLiteral("assinada com uma chave que PAINEL.INI não lista"));
+    // What is checked is the text as received; it must also be exactly the text of the values read
+    // (no sign, no leading zero), so that what verified is what is used.
+    const QByteArray mensagem = texto.left(texto.indexOf("\nassinatura=") + 1);
+    if (mensagem != corpo(r, valores[5]))
+        return recusar(QStringLiteral("assinatura com campos inválidos"));
+    if (crypto_sign_verify_detached(bytes(assinatura.decoded), bytes(mensagem), std::size_t(mensagem.size()), bytes(*chave)) != 0)
+        return recusar(QStringLiteral("a assinatura não confere com a chave pública"));
+    return {r, {}};
 }
 
 void gravarChaveSecreta(const QString& caminhoHost, const QByteArray& secreta) {

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace painel {
@@ -36,6 +37,32 @@ const QString ChaveArquivo = QStringLiteral("ARQUIVO");
 constexpr qint64 LimiteAssinatura = 1024;
 constexpr qint64 Megabyte = 1024 * 1024;
 const QString& PrefixoDownload = PrefixoProvisorioElovia3;
+
+// The highest version installed of each name, and its SHA-256: "versao sha256".
+const QString SecaoVersoes = QStringLiteral("VERSOES");
+
+// A settings key stands for the name: '=', ';', '[' and ']' cannot be part of one as they are.
+QString chaveDaVersao(const QString& nome) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(nome.toLower(), " !#$&'()*+,-.@^_`{}~"));
+}
+
+// A value read back against the one written: a read gives it without blanks around it, and at
+// most its first 254 characters.
+bool mesmoValor(const QString& lido, const QString& escrito) {
+    const QString esperado = texto::aparar(escrito);
+    return lido == esperado || (lido.size() >= 254 && esperado.startsWith(lido));
+}
+
+// An address as the error log may show it: without a user name and password.
+QString semCredenciais(const QString& endereco) { return QUrl(endereco).toString(QUrl::RemoveUserInfo); }
+
+// What a server sent, fit for one line of the log.
+QString semControles(QString texto) {
+    for (QChar& c : texto)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = u' ';
+    return texto;
+}
 
 // The longest file name Linux takes, in bytes, for a folder that does not tell its own.
 constexpr long BytesPorNomePadrao = 255;
@@ -104,7 +131,8 @@ void TarefasRemotas::CHECAR_TAREFAS() {
     }
     trava_ = std::move(tentativa.trava);
     const auto soltar = qScopeGuard([this] { trava_.reset(); });
-    const int listadas = inteiroLimitado(valorNumerico(LerIni(SecaoMaximo, ChaveMaximo, arquivoIni)));
+    const QString maximoLido = LerIni(SecaoMaximo, ChaveMaximo, arquivoIni);
+    const int listadas = inteiroLimitado(valorNumerico(maximoLido));
     if (listadas <= 0)
         return;
     if (listadas > MaximoTarefas)
@@ -112,6 +140,7 @@ void TarefasRemotas::CHECAR_TAREFAS() {
                       .arg(listadas)
                       .arg(MaximoTarefas));
     const int total = std::min(listadas, MaximoTarefas);
+    QStringList escritos;  // each task's outcome, as written
 
     {
         const Ampulheta ampulheta(plataforma_);
@@ -123,8 +152,17 @@ void TarefasRemotas::CHECAR_TAREFAS() {
             const QString nome = LerIni(secaoTarefa(numero), ChaveArquivo, arquivoIni);
             if (acompanhamento_)
                 acompanhamento_->arquivo(numero, total, nome);
-            AtualizarApp(nome, numero, arquivoIni);
+            escritos << AtualizarApp(nome, numero, arquivoIni);
         }
+    }
+    // A list the vendor wrote while this one ran is the next run's: it is not marked done.
+    bool mesmaLista = LerIni(SecaoMaximo, ChaveMaximo, arquivoIni) == maximoLido;
+    for (int numero = 1; mesmaLista && numero <= total; ++numero)
+        mesmaLista = mesmoValor(LerIni(secaoTarefa(numero), ChaveArquivo, arquivoIni), escritos[numero - 1]);
+    if (!mesmaLista) {
+        registrar(QStringLiteral("tarefas remotas: %1 mudou durante a atualização; a nova lista fica para a próxima vez")
+                      .arg(arquivoIni));
+        return;
     }
 
     // A task file that cannot be written keeps its count: the list runs again next time.
@@ -133,7 +171,7 @@ void TarefasRemotas::CHECAR_TAREFAS() {
         registrar(QStringLiteral("tarefas remotas: não foi possível gravar %1").arg(arquivoIni));
 }
 
-void TarefasRemotas::AtualizarApp(const QString& nome, int numero, const QString& arquivoIni) {
+QString TarefasRemotas::AtualizarApp(const QString& nome, int numero, const QString& arquivoIni) {
     QString falha;
     try {
         falha = instalar(nome);
@@ -141,20 +179,25 @@ void TarefasRemotas::AtualizarApp(const QString& nome, int numero, const QString
         falha = erro.descricao();
     }
     const QString app = texto::aparar(nome.toLower());
+    // What the network library says may repeat the address, a user name and password included.
+    const QString credenciais = QUrl(estado_.Instalacao.enderecoDownload).userInfo();
+    if (!credenciais.isEmpty())
+        falha.replace(credenciais + u'@', QString());
     if (!falha.isEmpty())
-        registrar(QStringLiteral("tarefa remota %1 '%2' não instalada: %3").arg(secaoTarefa(numero), app, falha));
+        registrar(QStringLiteral("tarefa remota %1 '%2' não instalada: %3").arg(secaoTarefa(numero), app, semControles(falha)));
     const QString resultado = app + (falha.isEmpty() ? QStringLiteral(" -- ok") : QStringLiteral(" -- nao"));
     if (!GravarIni(secaoTarefa(numero), ChaveArquivo, resultado, arquivoIni))
         registrar(QStringLiteral("tarefa remota %1: não foi possível gravar o resultado em %2")
                       .arg(secaoTarefa(numero), arquivoIni));
+    return resultado;
 }
 
 QString TarefasRemotas::instalar(const QString& nome) {
     if (const QString recusa = nomeRecusado(nome); !recusa.isEmpty())
         return recusa;
     const QString& textoChave = estado_.Instalacao.chavePublica;
-    const auto chave = assinatura::deTexto(textoChave, assinatura::TamanhoChavePublica);
-    if (!chave)
+    const auto chaves = assinatura::chavesDeTexto(textoChave);
+    if (!chaves)
         return textoChave.isEmpty() ? QStringLiteral("nenhuma chave pública em PAINEL.INI")
                                     : QStringLiteral("chave pública de PAINEL.INI inválida");
 
@@ -169,33 +212,74 @@ QString TarefasRemotas::instalar(const QString& nome) {
     if (arquivos::existePasta(ArquivoDestino))
         return QStringLiteral("o nome é de uma pasta");
 
+    // The signed record first: a file without one costs no download.
+    QBuffer assinado;
+    assinado.open(QIODevice::WriteOnly);
+    const ResultadoDownload sig = baixador_.baixar(UrlDownload + QStringLiteral(".sig"), assinado, LimiteAssinatura, {});
+    if (!sig.completo)
+        return QStringLiteral("assinatura %1.sig não obtida: %2").arg(semCredenciais(UrlDownload), sig.falha);
+    const assinatura::Verificacao verificacao = assinatura::verificarRegistro(assinado.data(), *chaves);
+    if (!verificacao.registro)
+        return verificacao.falha;
+    const assinatura::Registro& registro = *verificacao.registro;
+    if (registro.nome != nome.toLower())
+        return QStringLiteral("a assinatura é de outro arquivo (%1)").arg(registro.nome);
+    if (registro.validade < plataforma_.agora().date())
+        return QStringLiteral("assinatura vencida em %1").arg(registro.validade.toString(QStringLiteral("dd/MM/yyyy")));
+    const VersaoInstalada instalada = versaoInstalada(nome);
+    if (registro.versao < instalada.versao)
+        return QStringLiteral("a versão %1 é anterior à instalada (%2)").arg(registro.versao).arg(instalada.versao);
+    if (registro.versao == instalada.versao && instalada.versao > 0) {
+        if (registro.sha256 == instalada.sha256)
+            return {};  // this very file is installed already
+        return QStringLiteral("a versão %1 já foi instalada com outro conteúdo").arg(registro.versao);
+    }
+    if (registro.tamanho > qint64(estado_.Instalacao.limiteDownloadMB) * Megabyte)
+        return QStringLiteral("%1 bytes, maior que o limite de %2 MB").arg(registro.tamanho).arg(estado_.Instalacao.limiteDownloadMB);
+
     QTemporaryFile baixado(caminhos::paraHost(pasta) + u'/' + PrefixoDownload + QStringLiteral("XXXXXX"));
     if (!baixado.open())
         return QStringLiteral("não foi possível criar o arquivo provisório em ELOVIA3: %1").arg(baixado.errorString());
     ProgressoDownload progresso;
     if (acompanhamento_)
         progresso = [this](qint64 recebidos, qint64 total) { acompanhamento_->bytes(recebidos, total); };
-    const ResultadoDownload arquivo =
-        baixador_.baixar(UrlDownload, baixado, qint64(estado_.Instalacao.limiteDownloadMB) * Megabyte, progresso);
+    const ResultadoDownload arquivo = baixador_.baixar(UrlDownload, baixado, registro.tamanho, progresso);
     if (!arquivo.completo)
-        return QStringLiteral("download de %1 falhou: %2").arg(UrlDownload, arquivo.falha);
-
-    QBuffer assinado;
-    assinado.open(QIODevice::WriteOnly);
-    const ResultadoDownload sig = baixador_.baixar(UrlDownload + QStringLiteral(".sig"), assinado, LimiteAssinatura, {});
-    if (!sig.completo)
-        return QStringLiteral("assinatura %1.sig não obtida: %2").arg(UrlDownload, sig.falha);
-    if (assinado.data().size() != assinatura::TamanhoAssinatura)
-        return QStringLiteral("assinatura com %1 bytes em vez de %2")
-            .arg(assinado.data().size())
-            .arg(assinatura::TamanhoAssinatura);
-
+        return QStringLiteral("download de %1 falhou: %2").arg(semCredenciais(UrlDownload), arquivo.falha);
     if (!baixado.flush() || !baixado.seek(0))
         return QStringLiteral("falha ao gravar o arquivo provisório: %1").arg(baixado.errorString());
-    if (!assinatura::confere(*chave, nome, baixado, assinado.data()))
-        return QStringLiteral("a assinatura não confere com a chave pública");
-    return substituir(baixado, nome);
+    if (baixado.size() != registro.tamanho || assinatura::sha256De(baixado) != registro.sha256)
+        return QStringLiteral("o arquivo baixado não é o que a assinatura descreve");
+    if (const QString falha = substituir(baixado, nome); !falha.isEmpty())
+        return falha;
+    registrarInstalacao(nome, registro);
+    return {};
 }
+
+TarefasRemotas::VersaoInstalada TarefasRemotas::versaoInstalada(const QString& nome) const {
+    const QStringList partes = LerIni(SecaoVersoes, chaveDaVersao(nome), arquivoDeVersoes()).split(u' ', Qt::SkipEmptyParts);
+    VersaoInstalada v;
+    if (partes.size() == 2) {
+        v.versao = partes[0].toULongLong();
+        v.sha256 = QByteArray::fromHex(partes[1].toLatin1());
+    }
+    return v;
+}
+
+// What was installed, for the next list (the highest version of each name) and for people.
+void TarefasRemotas::registrarInstalacao(const QString& nome, const assinatura::Registro& registro) {
+    const QString versao = QString::number(registro.versao) + u' ' + QString::fromLatin1(registro.sha256.toHex());
+    if (!GravarIni(SecaoVersoes, chaveDaVersao(nome), versao, arquivoDeVersoes()))
+        registrar(QStringLiteral("tarefas remotas: não foi possível gravar a versão de %1 em %2").arg(nome, arquivoDeVersoes()));
+    const QString linha = QStringLiteral("%1 %2 versão %3, %4 bytes, SHA-256 %5")
+                              .arg(datas::dataGeral(plataforma_.agora()), nome.toLower())
+                              .arg(registro.versao)
+                              .arg(registro.tamanho)
+                              .arg(QString::fromLatin1(registro.sha256.toHex()));
+    passo([&] { texto::acrescentarLinha(estado_.CaminhoBase + QStringLiteral("ELOVIA3\\ATUALIZACOES.LOG"), linha); });
+}
+
+QString TarefasRemotas::arquivoDeVersoes() const { return estado_.CaminhoBase + QStringLiteral("ELOVIA3\\VERSOES.INI"); }
 
 // The installed file gets a second name, the previous version, and the verified download then
 // takes its name in one rename: whenever the run stops, even killed, the name holds the installed
@@ -229,8 +313,16 @@ QString TarefasRemotas::substituir(QTemporaryFile& baixado, const QString& nome)
     if (!baixado.rename(provisorio))
         return QStringLiteral("não foi possível gravar o arquivo baixado: %1").arg(baixado.errorString());
     baixado.setAutoRemove(false);  // renamed, it is no longer the temporary file's to remove
-    if (::rename(QFile::encodeName(provisorio).constData(), QFile::encodeName(destino).constData()) == 0)
+    if (::rename(QFile::encodeName(provisorio).constData(), QFile::encodeName(destino).constData()) == 0) {
+        // the new name on disk too, before the task says "ok"
+        const int pastaAberta = ::open(QFile::encodeName(QFileInfo(destino).absolutePath()).constData(),
+                                       O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (pastaAberta >= 0) {
+            ::fsync(pastaAberta);
+            ::close(pastaAberta);
+        }
         return {};
+    }
     const QString motivo =
         QStringLiteral("não foi possível renomear o arquivo baixado: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
     QFile::remove(provisorio);

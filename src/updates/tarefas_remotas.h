@@ -1,6 +1,7 @@
 #pragma once
 
 #include "startup/trava_elovia3.h"
+#include "updates/assinatura.h"
 
 #include <QString>
 #include <memory>
@@ -45,10 +46,19 @@ public:
     QString ArquivoDestino;
 
 private:
-    // Fetches task `numero` (name `nome` as listed) and writes its outcome into `arquivoIni`.
-    void AtualizarApp(const QString& nome, int numero, const QString& arquivoIni);
-    // Empty when the file was installed; otherwise why not.
+    // Fetches task `numero` (name `nome` as listed) and writes its outcome into `arquivoIni`;
+    // returns the outcome as written.
+    QString AtualizarApp(const QString& nome, int numero, const QString& arquivoIni);
+    struct VersaoInstalada {
+        quint64 versao = 0;  // 0: none recorded
+        QByteArray sha256;
+    };
+
+    // Empty when the file was installed (or is installed already); otherwise why not.
     QString instalar(const QString& nome);
+    VersaoInstalada versaoInstalada(const QString& nome) const;
+    void registrarInstalacao(const QString& nome, const assinatura::Registro& registro);
+    QString arquivoDeVersoes() const;
     QString substituir(QTemporaryFile& baixado, const QString& nome);
     void registrar(const QString& linha);
 

@@ -498,7 +498,7 @@ case "$cenario" in
     mkdir -p "$servidor"
     printf 'versao nova' > "$servidor/assinado.exe"
     printf 'sem assinatura' > "$servidor/semassinatura.exe"
-    "$programas/painel-assinar" "$trabalho/c/chave-demo.secreta" "$servidor/assinado.exe" >/dev/null ||
+    "$programas/painel-assinar" "$trabalho/c/chave-demo.secreta" "$servidor/assinado.exe" --versao 1 >/dev/null ||
       falha "painel-assinar failed"
     printf 'versao antiga' > "$elovia3/ASSINADO.EXE"
     python3 -u -m http.server --bind 127.0.0.1 --directory "$servidor" 0 >"$trabalho/http.log" 2>&1 &

@@ -108,7 +108,10 @@ public:
         if (endereco.endsWith(QLatin1String(".sig"))) {
             QBuffer b(&resposta);
             b.open(QIODevice::ReadOnly);
-            resposta = assinatura::assinar(chaves_.secreta, NomePrograma, b);
+            // each run's version is later than the last one's, as a vendor's are
+            const auto registro = assinatura::registroDe(NomePrograma, quint64(QDateTime::currentMSecsSinceEpoch()),
+                                                         QDate::currentDate().addDays(1), b);
+            resposta = assinatura::assinarRegistro(registro, chaves_.secreta);
         }
         for (qsizetype i = 0; i < resposta.size(); i += 64 * 1024) {
             const QByteArray pedaco = resposta.mid(i, 64 * 1024);

@@ -155,7 +155,14 @@ void verificarAtualizacao(const QString& pasta) {
     // download, or between naming the verified download and renaming it over the program file,
     // leaves that download under a provisional name, which the next run removes first (checked
     // after every whole run).
+    // The record of installed versions is a settings file like the task file; the installations'
+    // log gets whole lines (both tested on their own).
+    int ligacoes = 0;
+    aceitarLigacaoInterrompida(elovia3, QStringLiteral("VERSOES.INI"), [](const QString&) { return true; }, ligacoes);
+    QVERIFY(ligacoes <= 1);
     QStringList encontradas = entradas(elovia3);
+    encontradas.removeOne(QStringLiteral("VERSOES.INI"));
+    encontradas.removeOne(QStringLiteral("ATUALIZACOES.LOG"));
     encontradas.removeOne(TravaTarefas);
     encontradas.removeOne(TravaTarefas + QStringLiteral(".rmlock"));
     const QStringList baixando = downloadsInterrompidos(pasta);
@@ -164,7 +171,6 @@ void verificarAtualizacao(const QString& pasta) {
         encontradas.removeOne(download);
     QCOMPARE(encontradas, esperadas);
     // The task file is a settings file, saved whole by its own writer (tested on its own).
-    int ligacoes = 0;
     aceitarLigacaoInterrompida(pasta + u'/' + PastaEscola, QStringLiteral("TAREFAS.INI"), [](const QString&) { return true; },
                                ligacoes);
     QCOMPARE(entradas(pasta + u'/' + PastaEscola), QStringList{QStringLiteral("TAREFAS.INI")});

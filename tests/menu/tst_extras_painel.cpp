@@ -145,7 +145,8 @@ private slots:
         conteudo.open(QIODevice::ReadOnly);
         m.baixador.respostas["http://vendedor.test/transporte/modulo.exe"] = novo;
         m.baixador.respostas["http://vendedor.test/transporte/modulo.exe.sig"] =
-            assinatura::assinar(par.secreta, "modulo.exe", conteudo);
+            assinatura::assinarRegistro(assinatura::registroDe("modulo.exe", 1, QDate::currentDate().addDays(1), conteudo),
+                                        par.secreta);
         m.escola.plataforma.formularios["ACESSO"] = [&] {
             GravarIni("MAXIMO_DE_DOWNLOADS", "MAX", "1", "C:\\ELOVIA3\\ESCOLA\\TAREFAS.INI");
             GravarIni("ARQUIVO_01", "ARQUIVO", "MODULO.EXE", "C:\\ELOVIA3\\ESCOLA\\TAREFAS.INI");

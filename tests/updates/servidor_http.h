@@ -125,6 +125,11 @@ public:
         }
         return pedidos_;
     }
+    // Forgets the paths requested so far.
+    void limparPedidos() {
+        pedidos();
+        pedidos_.clear();
+    }
 
 private:
     QTemporaryDir pasta_;

@@ -9,6 +9,9 @@
 #include "platform/ini.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <functional>
 #include <QDir>
 #include <QLockFile>
 #include <QtTest>
@@ -25,8 +28,11 @@ struct Acompanhamento : AcompanhamentoTarefas {
     QStringList arquivos;
     qint64 ultimoRecebido = -1;
     int fins = 0;
+    std::function<void()> aoComecar;  // at the first file
     void arquivo(int numero, int total, const QString& nome) override {
         arquivos << QStringLiteral("%1/%2 %3").arg(numero).arg(total).arg(nome);
+        if (numero == 1 && aoComecar)
+            aoComecar();
     }
     void bytes(qint64 recebidos, qint64) override { ultimoRecebido = recebidos; }
     void fim() override { ++fins; }
@@ -55,10 +61,13 @@ struct Cenario {
         estado.Instalacao.enderecoDownload = servidor.endereco();
     }
 
+    // The version each signature made from now on carries, and its last valid day.
+    quint64 versao = 1;
+    QDate validade = QDate::currentDate().addDays(30);
     QByteArray assinar(const QString& nome, QByteArray bytes) const {
         QBuffer conteudo(&bytes);
         conteudo.open(QIODevice::ReadOnly);
-        return assinatura::assinar(par.secreta, nome, conteudo);
+        return assinatura::assinarRegistro(assinatura::registroDe(nome, versao, validade, conteudo), par.secreta);
     }
     // A file on the server with its signature for its own name.
     void publicar(const QString& nome, const QByteArray& bytes) {
@@ -86,8 +95,21 @@ struct Cenario {
     QByteArray instalado(const QString& nome) const { return unidade.bytesDe("ELOVIA3/" + nome); }
     QString log() const { return QString::fromLatin1(unidade.bytesDe("ELOVIA/erros.txt")); }
     // Nothing but what the test expects: no provisional file left behind.
+    // The record of installed versions and the log of installations are checked on their own.
     QStringList arquivosDaPasta() const {
-        return QDir(unidade.caminho("ELOVIA3")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QStringList nomes = QDir(unidade.caminho("ELOVIA3")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        nomes.removeOne("ATUALIZACOES.LOG");
+        nomes.removeOne("VERSOES.INI");
+        return nomes;
+    }
+    // What VERSOES.INI says of a name: "versao sha256".
+    QString versaoInstalada(const QString& nome) const {
+        return LerIni("VERSOES", nome, QStringLiteral("C:\\ELOVIA3\\VERSOES.INI"));
+    }
+    void gravarVersaoInstalada(const QString& nome, quint64 versao, const QByteArray& bytes) {
+        GravarIni("VERSOES", nome,
+                  QString::number(versao) + ' ' + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(),
+                  QStringLiteral("C:\\ELOVIA3\\VERSOES.INI"));
     }
 };
 
@@ -110,7 +132,7 @@ private slots:
 
         c.executar();
 
-        QCOMPARE(c.servidor.pedidos(), QStringList({"/prog.exe", "/prog.exe.sig", "/novo.dll", "/novo.dll.sig"}));
+        QCOMPARE(c.servidor.pedidos(), QStringList({"/prog.exe.sig", "/prog.exe", "/novo.dll.sig", "/novo.dll"}));
         QCOMPARE(c.instalado("PROG.EXE"), "versao 3");
         QCOMPARE(c.instalado("XPROG.EXE"), "versao 2");
         QCOMPARE(c.instalado("novo.dll"), QByteArray(300000, 'n'));
@@ -158,32 +180,56 @@ private slots:
     void recusados_data() {
         QTest::addColumn<QString>("pasta");  // where on the server the download address points
         QTest::addColumn<QByteArray>("servido");
-        QTest::addColumn<QByteArray>("assinadoComo");  // "nome|bytes" the signature was made for
-        QTest::addColumn<int>("tamanhoAssinatura");
+        QTest::addColumn<QByteArray>("assinadoComo");  // "nome|bytes" the record was made for
+        QTest::addColumn<int>("tamanhoAssinatura");    // -1: whole
+        QTest::addColumn<int>("versao");
+        QTest::addColumn<int>("validadeDias");
+        QTest::addColumn<bool>("outraChave");
+        QTest::addColumn<QString>("motivo");  // what the error log says
 
         const QByteArray novo(200000, 'z');
-        QTest::newRow("sem assinatura") << "" << novo << QByteArray() << 0;
-        QTest::newRow("arquivo adulterado") << "" << novo << ("prog.exe|" + novo.left(199999) + "y") << 64;
-        QTest::newRow("assinado com outro nome") << "" << novo << ("outro.exe|" + novo) << 64;
-        QTest::newRow("assinatura de tamanho errado") << "" << novo << ("prog.exe|" + novo) << 63;
-        QTest::newRow("servidor para no meio") << "_cortado/" << novo << ("prog.exe|" + novo) << 64;
-        QTest::newRow("redirecionamento em laço") << "_laco?" << novo << ("prog.exe|" + novo) << 64;
+        const QByteArray certo = "prog.exe|" + novo;
+        QTest::newRow("sem assinatura") << "" << novo << QByteArray() << -1 << 2 << 30 << false << "não obtida";
+        QTest::newRow("arquivo adulterado") << "" << novo << ("prog.exe|" + novo.left(199999) + "y") << -1 << 2 << 30 << false
+                                            << "não é o que a assinatura descreve";
+        QTest::newRow("arquivo menor que o assinado")
+            << "" << novo.left(100000) << certo << -1 << 2 << 30 << false << "não é o que a assinatura descreve";
+        QTest::newRow("assinado com outro nome") << "" << novo << ("outro.exe|" + novo) << -1 << 2 << 30 << false
+                                                 << "é de outro arquivo";
+        QTest::newRow("assinatura cortada") << "" << novo << certo << 63 << 2 << 30 << false << "formato desconhecido";
+        QTest::newRow("servidor para no meio") << "_cortado/" << novo << certo << -1 << 2 << 30 << false << "não obtida";
+        QTest::newRow("redirecionamento em laço") << "_laco?" << novo << certo << -1 << 2 << 30 << false << "não obtida";
+        QTest::newRow("vencida") << "" << novo << certo << -1 << 2 << -1 << false << "vencida";
+        QTest::newRow("chave que PAINEL.INI não lista") << "" << novo << certo << -1 << 2 << 30 << true << "não lista";
+        QTest::newRow("versão anterior à instalada") << "" << novo << certo << -1 << 0 << 30 << false
+                                                     << "anterior à instalada (1)";
+        QTest::newRow("mesma versão, outro conteúdo") << "" << novo << certo << -1 << 1 << 30 << false
+                                                      << "já foi instalada com outro conteúdo";
     }
 
-    // The installed file and its earlier X copy stay as they were.
+    // The installed file and its earlier X copy stay as they were; the log says why.
     void recusados() {
         QFETCH(QString, pasta);
         QFETCH(QByteArray, servido);
         QFETCH(QByteArray, assinadoComo);
         QFETCH(int, tamanhoAssinatura);
+        QFETCH(int, versao);
+        QFETCH(int, validadeDias);
+        QFETCH(bool, outraChave);
+        QFETCH(QString, motivo);
         Cenario c;
         c.unidade.gravarBytes("ELOVIA3/PROG.EXE", "instalado");
         c.unidade.gravarBytes("ELOVIA3/XPROG.EXE", "anterior");
+        c.gravarVersaoInstalada("prog.exe", 1, "instalado");
         c.servidor.servir("prog.exe", servido);
+        c.versao = quint64(versao);
+        c.validade = c.plataforma.agora().date().addDays(validadeDias);
+        if (outraChave)
+            c.par = assinatura::novoPar();
         if (!assinadoComo.isEmpty()) {
             const qsizetype barra = assinadoComo.indexOf('|');
             const QByteArray sig = c.assinar(QString::fromLatin1(assinadoComo.left(barra)), assinadoComo.mid(barra + 1));
-            c.servidor.servir("prog.exe.sig", sig.left(tamanhoAssinatura));
+            c.servidor.servir("prog.exe.sig", tamanhoAssinatura < 0 ? sig : sig.left(tamanhoAssinatura));
         }
         c.estado.Instalacao.enderecoDownload = c.servidor.endereco(pasta);
         c.listar({"PROG.EXE"});
@@ -195,7 +241,67 @@ private slots:
         QCOMPARE(c.arquivosDaPasta(), QStringList({"PROG.EXE", "XPROG.EXE"}));
         QCOMPARE(c.tarefa(1), "prog.exe -- nao");
         QVERIFY(c.maximo().startsWith("0  FEITO EM:"));
-        QVERIFY2(c.log().contains("ARQUIVO_01 'prog.exe'"), qPrintable(c.log()));
+        QVERIFY2(c.log().contains("ARQUIVO_01 'prog.exe'") && c.log().contains(motivo), qPrintable(c.log()));
+        QVERIFY(c.versaoInstalada("prog.exe").startsWith("1 "));
+        if (assinadoComo.isEmpty())  // without a signed record, the file itself is never asked for
+            QVERIFY(!c.servidor.pedidos().contains("/prog.exe"));
+    }
+
+    // The version installed is recorded with its SHA-256 and logged; the same version and content
+    // offered again is "ok" without a download; a later version signed with a new key listed
+    // beside the old one installs.
+    void versoesEChaves() {
+        Cenario c;
+        const assinatura::ParDeChaves antiga = c.par;
+        c.publicar("prog.exe", "versao 1");
+        c.listar({"PROG.EXE"});
+        c.executar();
+        QCOMPARE(c.tarefa(1), "prog.exe -- ok");
+        QCOMPARE(c.versaoInstalada("prog.exe"),
+                 "1 " + QCryptographicHash::hash("versao 1", QCryptographicHash::Sha256).toHex());
+        QVERIFY2(QRegularExpression(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d prog\.exe versão 1, 8 bytes, SHA-256 [0-9a-f]{64}\r\n$)")
+                     .match(QString::fromLatin1(c.instalado("ATUALIZACOES.LOG")))  // cp1252, as every text file
+                     .hasMatch(),
+                 c.instalado("ATUALIZACOES.LOG").constData());
+
+        c.servidor.limparPedidos();
+        c.listar({"PROG.EXE"});
+        c.executar();
+        QCOMPARE(c.tarefa(1), "prog.exe -- ok");
+        QCOMPARE(c.servidor.pedidos(), QStringList{"/prog.exe.sig"});
+
+        c.par = assinatura::novoPar();
+        c.estado.Instalacao.chavePublica = assinatura::paraTexto(antiga.publica) + ", " + assinatura::paraTexto(c.par.publica);
+        c.versao = 2;
+        c.publicar("prog.exe", "versao 2");
+        c.listar({"PROG.EXE"});
+        c.executar();
+        QCOMPARE(c.tarefa(1), "prog.exe -- ok");
+        QCOMPARE(c.instalado("PROG.EXE"), "versao 2");
+        QCOMPARE(c.instalado("XPROG.EXE"), "versao 1");
+        QVERIFY(c.versaoInstalada("prog.exe").startsWith("2 "));
+    }
+
+    // A list the vendor writes while this one runs is not marked done: it runs next time.
+    void listaReescritaDuranteAExecucao() {
+        Cenario c;
+        c.publicar("prog.exe", "versao 1");
+        c.listar({"PROG.EXE"});
+        c.acompanhamento.aoComecar = [&] { c.listar({"PROG.EXE", "NOVO.DLL"}); };
+        c.executar();
+        QCOMPARE(c.maximo(), "2");
+        QVERIFY2(c.log().contains("mudou durante a atualização"), qPrintable(c.log()));
+    }
+
+    // Neither a user name and password in the download address nor control characters from the
+    // server reach the error log.
+    void registroSemSegredos() {
+        Cenario c;
+        c.estado.Instalacao.enderecoDownload = c.servidor.endereco().replace("http://", "http://usuario:segredo@");
+        c.listar({"PROG.EXE"});
+        c.executar();
+        QCOMPARE(c.tarefa(1), "prog.exe -- nao");
+        QVERIFY2(c.log().contains("assinatura") && !c.log().contains("segredo"), qPrintable(c.log()));
     }
 
     // Such names are refused before anything is asked of the server.
@@ -317,7 +423,7 @@ private slots:
             QVERIFY(c.acompanhamento.arquivos.isEmpty());
             return;
         }
-        QCOMPARE(c.servidor.pedidos(), QStringList({"/ultimo.exe", "/ultimo.exe.sig"}));
+        QCOMPARE(c.servidor.pedidos(), QStringList({"/ultimo.exe.sig", "/ultimo.exe"}));
         QCOMPARE(c.instalado("ULTIMO.EXE"), "ultimo");
         QCOMPARE(c.tarefa(tarefas), "ultimo.exe -- ok");
         QCOMPARE(c.tarefa(tarefas - 1), "-- nao");
