@@ -127,7 +127,7 @@ bool Acesso::contarEspera(const QDateTime& agora) {
     if (restanteMs <= 0)
         return false;
     const qint64 segundos = (restanteMs + 999) / 1000;
-    legenda_ = segundos == 1 ? QStringLiteral("Aguarde 1 segundo") : QStringLiteral("Aguarde %1 segundos").arg(segundos);
+    legenda_ = QStringLiteral("Aguarde %1 segundos").arg(segundos);
     return true;
 }
 

@@ -144,7 +144,7 @@ private slots:
         acesso.ok(QStringLiteral("9999"));
         inst.plataforma.relogio = inst.plataforma.relogio.addMSecs(1000);
         QVERIFY(!acesso.tique());
-        QCOMPARE(acesso.legenda(), QStringLiteral("Aguarde 1 segundo"));
+        QCOMPARE(acesso.legenda(), QStringLiteral("Aguarde 1 segundos"));
         QVERIFY(inst.plataforma.mensagens.empty());
 
         inst.plataforma.relogio = inst.plataforma.relogio.addMSecs(500);

@@ -106,7 +106,7 @@ private slots:
         QVERIFY(janela.findChild<QPushButton*>(QStringLiteral("Command2"))->isEnabled());
 
         inst.plataforma.relogio = inst.plataforma.relogio.addSecs(1);
-        QTRY_COMPARE(titulo->text(), QStringLiteral("Aguarde 1 segundo"));
+        QTRY_COMPARE(titulo->text(), QStringLiteral("Aguarde 1 segundos"));
         QVERIFY(inst.plataforma.mensagens.empty());
 
         inst.plataforma.relogio = inst.plataforma.relogio.addSecs(1);
