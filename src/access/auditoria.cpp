@@ -57,10 +57,13 @@ void registrar(Estado& estado, const QDateTime& momento, Acao acao, const QStrin
 int codigosIncorretosSeguidos(Estado& estado, const QDateTime& agora) {
     int incorretos = 0;
     try {
-        // The limit is a moment of ours; the computer's name, outside text, is compared here.
+        // The limits are moments of ours; the computer's name, outside text, is compared here. A
+        // moment written another way (by another program, say) would compare as text at random.
         Registros linhas = operacoes(estado).abrirRegistros(
-            QStringLiteral("SELECT COMPUTADOR, ACAO FROM AUDITORIA WHERE DATA > '%1' ORDER BY DATA, rowid")
-                .arg(textoDoMomento(agora.addSecs(-JanelaSegundos))));
+            QStringLiteral("SELECT COMPUTADOR, ACAO FROM AUDITORIA WHERE DATA > '%1' AND DATA <= '%2' "
+                           "AND DATA GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]' "
+                           "ORDER BY DATA, rowid")
+                .arg(textoDoMomento(agora.addSecs(-JanelaSegundos)), textoDoMomento(agora)));
         for (; !linhas.eof(); linhas.moverProximo()) {
             if (linhas.campo(0).texto() != estado.NomeComputador)
                 continue;

@@ -40,10 +40,13 @@ struct InstalacaoAcesso : EscolaTeste {
 
     // A row as another login wrote it, `minutos` before the platform's clock.
     void auditar(const QString& acao, int minutos = 1, const QString& computador = QStringLiteral("MICRO01")) {
+        auditarEm(plataforma.relogio.addSecs(-60 * minutos).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), acao,
+                  computador);
+    }
+    void auditarEm(const QString& data, const QString& acao, const QString& computador = QStringLiteral("MICRO01")) {
         banco().executar(
             QStringLiteral("INSERT INTO AUDITORIA (DATA, OPERADOR, COMPUTADOR, PROGRAMA, ACAO) VALUES (?, '', ?, '', ?)"),
-            {Valor(plataforma.relogio.addSecs(-60 * minutos).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
-             Valor(computador), Valor(acao)});
+            {Valor(data), Valor(computador), Valor(acao)});
     }
 
     std::vector<LinhaAuditoria> auditoria() {

@@ -193,6 +193,29 @@ private slots:
         QCOMPARE(acesso.aguardando(), espera);
     }
 
+    // Rows whose moment is not one this login writes, or lies ahead of the clock, are no part of
+    // the series: as text they would compare at random, or count for ever.
+    void momentosQueNaoSaoDaSerie() {
+        InstalacaoAcesso inst;
+        preparar(inst);
+        for (int i = 0; i < 6; ++i) {
+            inst.auditarEm(QStringLiteral("31/12/2024 19:15:02"), Incorreto);
+            inst.auditarEm(QStringLiteral("9999"), Incorreto);
+            inst.auditar(Incorreto, -1);
+        }
+        for (int i = 0; i < 5; ++i)
+            inst.auditar(Incorreto);
+        Acesso acesso(inst.estado, inst.plataforma);
+        acesso.ok(QStringLiteral("9999"));
+        QVERIFY(!acesso.aguardando());
+        QCOMPARE(inst.plataforma.textosMostrados(), QStringList{QStringLiteral("Código incorreto!")});
+
+        // The row just written is the sixth of the series, at the very moment of the clock.
+        Acesso outra(inst.estado, inst.plataforma);
+        outra.ok(QStringLiteral("9999"));
+        QVERIFY(outra.aguardando());
+    }
+
     // The right code after the wait ends the series: the next login of this computer does not wait.
     void codigoCertoDepoisDaEsperaEncerraASerie() {
         InstalacaoAcesso inst;
