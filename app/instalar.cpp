@@ -1,10 +1,16 @@
 // painel-instalar [--demo] [--chave-publica CHAVE] DESTINO: makes DESTINO/ELOVIA3 a complete
 // installation, with --demo also a working school ESCOLA1. CHAVE is the vendor's public key for
 // update files; --demo without one makes a key pair and leaves its secret key beside ELOVIA3.
+// painel-instalar --senha-master PASTA_ELOVIA3 sets or resets the master password of that
+// installation's school.
 #include "install/escola_demo.h"
 #include "install/falha_instalacao.h"
 #include "install/instalador.h"
+#include "install/senha_master_servidor.h"
 #include "platform/erro.h"
+#include "platform/plataforma_terminal.h"
+#include "startup/estado.h"
+#include "startup/inicio.h"
 #include "updates/assinatura.h"
 
 #include <QCoreApplication>
@@ -12,6 +18,42 @@
 #include <QDir>
 #include <QTextStream>
 #include <optional>
+
+namespace {
+
+// The start-up runs as the program's does (messages on the error stream), so that the password
+// lands where the program looks for it; where the program shows its menu this one asks for it.
+int definirSenhaMaster(const QString& pastaElovia3) {
+    using namespace painel;
+    Estado estado;
+    int codigo = 1;
+    PlataformaTerminal plataforma(pastaProgramaDoArgumento(pastaElovia3), [&] {
+        const std::optional<QString> senha = senhaDaEntrada(QStringLiteral("Nova senha master: "));
+        std::optional<QString> confirmacao;
+        if (entradaEhTerminal())
+            confirmacao = senhaDaEntrada(QStringLiteral("Confirme a nova senha master: ")).value_or(QString());
+        try {
+            switch (instalacao::definirSenhaMaster(estado, senha.value_or(QString()), confirmacao)) {
+            case instalacao::SenhaMasterDefinida::Gravada:
+                saidaDoTerminal() << "Senha master gravada." << Qt::endl;
+                codigo = 0;
+                return;
+            case instalacao::SenhaMasterDefinida::Vazia:
+                avisosDoTerminal() << "A senha master não pode ficar em branco. Nada foi gravado." << Qt::endl;
+                return;
+            case instalacao::SenhaMasterDefinida::NaoConferem:
+                avisosDoTerminal() << "As senhas não conferem. Nada foi gravado." << Qt::endl;
+                return;
+            }
+        } catch (const Erro& erro) {
+            avisosDoTerminal() << "Não foi possível gravar a senha master: " << erro.descricao() << Qt::endl;
+        }
+    }, codigo);
+    Inicio(estado, plataforma).executar();
+    return codigo;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -22,6 +64,8 @@ int main(int argc, char** argv) {
     QStringList destinos;
     bool chaveValida = true;
     const QStringList argumentos = app.arguments().mid(1);
+    if (argumentos.size() == 2 && argumentos[0] == QLatin1String("--senha-master"))
+        return definirSenhaMaster(argumentos[1]);
     for (qsizetype i = 0; i < argumentos.size(); ++i) {
         if (argumentos[i] == QLatin1String("--demo")) {
             opcoes.demo = true;
@@ -36,10 +80,14 @@ int main(int argc, char** argv) {
         if (!chaveValida)
             erros << "A chave pública não é uma chave de painel-assinar.\n";
         erros << "Uso: painel-instalar [--demo] [--chave-publica CHAVE] DESTINO\n"
+              << "     painel-instalar --senha-master PASTA_ELOVIA3\n"
               << "Cria a pasta ELOVIA3 dentro de DESTINO; com --demo, também a escola de demonstração "
               << painel::instalacao::PastaEscolaDemo << ".\n"
               << "CHAVE é a chave pública que painel-assinar --nova-chave escreve; sem ela nenhuma atualização é "
-                 "instalada. Com --demo e sem CHAVE, um par de chaves de demonstração é criado.\n";
+                 "instalada. Com --demo e sem CHAVE, um par de chaves de demonstração é criado.\n"
+              << "--senha-master grava ou troca a senha master da escola da instalação em PASTA_ELOVIA3 (a pasta do "
+                 "programa, como em painel-backup --programa), sem pedir a atual: no terminal ela é digitada duas "
+                 "vezes, sem eco; fora dele, é lida uma linha da entrada padrão.\n";
         return 1;
     }
     opcoes.destino = QDir::fromNativeSeparators(destinos[0]);

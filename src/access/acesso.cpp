@@ -1,5 +1,6 @@
 #include "access/acesso.h"
 
+#include "access/auditoria.h"
 #include "access/chave_codigos.h"
 #include "access/manutencao.h"
 #include "access/resumo.h"
@@ -12,16 +13,34 @@
 #include "startup/estado.h"
 #include "startup/passos.h"
 
+#include <algorithm>
+
 namespace painel {
 
 namespace {
 
 const QString Titulo = QStringLiteral("Corvana Sistemas");
+const QString LegendaInicial = QStringLiteral("Código de Acesso");
 constexpr int LimiteTentativas = 3;
+// Guessing is slowed: the attempt after this many wrong codes in a row waits the first wait, and
+// each further one twice the one before, up to the longest.
+constexpr int IncorretosSemEspera = 6;
+constexpr qint64 PrimeiraEsperaSegundos = 2;
+constexpr qint64 MaiorEsperaSegundos = 60;
+
+qint64 esperaSegundos(int incorretos) {
+    if (incorretos < IncorretosSemEspera)
+        return 0;
+    qint64 espera = PrimeiraEsperaSegundos;
+    for (int i = IncorretosSemEspera; i < incorretos && espera < MaiorEsperaSegundos; ++i)
+        espera *= 2;
+    return std::min(espera, MaiorEsperaSegundos);
+}
 
 }  // namespace
 
-Acesso::Acesso(Estado& estado, Plataforma& plataforma) : estado_(estado), plataforma_(plataforma) {}
+Acesso::Acesso(Estado& estado, Plataforma& plataforma)
+    : estado_(estado), plataforma_(plataforma), legenda_(LegendaInicial) {}
 
 void Acesso::ok(const QString& digitado) {
     // A press that reaches the form while a package is made would start a second one over the
@@ -34,15 +53,20 @@ void Acesso::ok(const QString& digitado) {
         fechado_ = true;
         return;
     }
+    if (!esperaCumprida())
+        return;
     if (manutencao::ehCodigoDesligar(digitado, estado_.Instalacao)) {
+        auditoria::registrar(estado_, plataforma_.agora(), auditoria::Acao::Manutencao);
         manutencao::desligar(estado_, plataforma_);
         return;
     }
     if (manutencao::ehCodigoLigar(digitado, estado_.Instalacao)) {
+        auditoria::registrar(estado_, plataforma_.agora(), auditoria::Acao::Manutencao);
         manutencao::ligar(estado_, plataforma_, digitado);
         return;
     }
     if (const auto pacote = transporte::pacotePedido(digitado, estado_.Instalacao)) {
+        auditoria::registrar(estado_, plataforma_.agora(), auditoria::Acao::Transporte);
         transporte::empacotar(*pacote, estado_, plataforma_, [this] {
             ocupado_ = true;
             legenda_ = QStringLiteral("AGUARDE...");
@@ -63,6 +87,7 @@ void Acesso::ok(const QString& digitado) {
         senhaMaster = senha_master::confere(estado_.caminhoSenhaMaster(), digitado, chave ? &*chave : nullptr);
     });
     if (senhaMaster) {
+        auditoria::registrar(estado_, plataforma_.agora(), auditoria::Acao::Gerente);
         passo([&] { plataforma_.mostrarModal(QStringLiteral("Gerente")); });
         fechado_ = true;
         return;
@@ -75,6 +100,35 @@ void Acesso::ok(const QString& digitado) {
         return;
     }
     codigoIncorreto();
+}
+
+bool Acesso::tique() { return liberacao_ && !contarEspera(plataforma_.agora()); }
+
+bool Acesso::esperaCumprida() {
+    const QDateTime agora = plataforma_.agora();
+    if (!liberacao_) {
+        const qint64 espera = esperaSegundos(auditoria::codigosIncorretosSeguidos(estado_, agora));
+        if (espera == 0)
+            return true;
+        liberacao_ = agora.addSecs(espera);
+    }
+    if (contarEspera(agora))
+        return false;
+    liberacao_.reset();
+    legenda_ = LegendaInicial;
+    return true;
+}
+
+bool Acesso::contarEspera(const QDateTime& agora) {
+    // A clock set back while the attempt waits must not make it wait longer than the longest wait.
+    if (agora.secsTo(*liberacao_) > MaiorEsperaSegundos)
+        liberacao_ = agora.addSecs(MaiorEsperaSegundos);
+    const qint64 restanteMs = agora.msecsTo(*liberacao_);
+    if (restanteMs <= 0)
+        return false;
+    const qint64 segundos = (restanteMs + 999) / 1000;
+    legenda_ = QStringLiteral("Aguarde %1 segundos").arg(segundos);
+    return true;
 }
 
 void Acesso::sair() {
@@ -107,11 +161,13 @@ void Acesso::iniciarModulo() {
     bool permitido = false;
     passo([&] { permitido = operador.campo(estado_.CampoPrograma).texto() == QStringLiteral("1"); });
     if (!permitido) {
+        auditoria::registrar(estado_, plataforma_.agora(), auditoria::Acao::SemPermissao, nomeOperador());
         plataforma_.mensagem(QStringLiteral("Você não tem acesso a este módulo!"), Titulo, Icone::Critico);
         fechado_ = true;
         return;
     }
 
+    auditoria::registrar(estado_, plataforma_.agora(), auditoria::Acao::Entrada, nomeOperador());
     std::optional<QString> argumento;
     passo([&] { argumento = argumentoModulo(); });
     if (argumento) {
@@ -138,7 +194,15 @@ QString Acesso::argumentoModulo() const {
     return argumento;
 }
 
+// Empty when the operator's row cannot be read any more (deleted meanwhile by another workstation).
+QString Acesso::nomeOperador() const {
+    QString nome;
+    passo([&] { nome = texto::aparar(estado_.TabelaOperadores.campo(QStringLiteral("OPERADOR")).texto()); });
+    return nome;
+}
+
 void Acesso::codigoIncorreto() {
+    auditoria::registrar(estado_, plataforma_.agora(), auditoria::Acao::CodigoIncorreto);
     plataforma_.mensagem(QStringLiteral("Código incorreto!"), Titulo, Icone::Exclamacao);
     if (++estado_.TentativasAcesso >= LimiteTentativas) {
         estado_.TentativasAcesso = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -29,18 +30,31 @@ public:
     // Set by the view: shows `legenda` and `ocupado` at once, before the long work goes on.
     std::function<void()> redesenhar;
 
+    // After a run of wrong codes on this computer an attempt waits before it is checked; until
+    // then OK checks nothing and the caption counts the seconds down.
+    bool aguardando() const { return liberacao_.has_value(); }
+    // A tick of the view's timer while an attempt waits: true once it may be checked, and the view
+    // then presses OK again for it.
+    bool tique();
+
 private:
+    // False while the attempt must still wait (the wait starts here when the series calls for one).
+    bool esperaCumprida();
+    // Counts the caption down; false when no time is left.
+    bool contarEspera(const QDateTime& agora);
     bool localizarOperador(const QString& digitado, const ChaveCodigos& chave);
     // Ends the program, unless the operator lacks the right for the slot.
     void iniciarModulo();
     QString argumentoModulo() const;
+    QString nomeOperador() const;
     void codigoIncorreto();
 
     Estado& estado_;
     Plataforma& plataforma_;
     bool fechado_ = false;
     bool ocupado_ = false;
-    QString legenda_ = QStringLiteral("Código de Acesso");
+    QString legenda_;
+    std::optional<QDateTime> liberacao_;
 };
 
 }  // namespace painel

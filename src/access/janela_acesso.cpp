@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace painel {
 
@@ -64,6 +65,10 @@ JanelaAcesso::JanelaAcesso(Acesso& logica, QWidget* pai)
     setTabOrder(botaoOk, botaoSair);
     codigo_->setFocus();
 
+    espera_ = new QTimer(this);
+    espera_->setInterval(250);
+    connect(espera_, &QTimer::timeout, this, &JanelaAcesso::esperar);
+
     connect(botaoOk, &QPushButton::clicked, this, &JanelaAcesso::ok);
     connect(botaoSair, &QPushButton::clicked, this, &JanelaAcesso::sair);
     logica_.redesenhar = [this] { redesenhar(); };
@@ -75,7 +80,18 @@ void JanelaAcesso::reject() {}
 
 void JanelaAcesso::ok() {
     logica_.ok(codigo_->text());
+    redesenhar();
     fecharSeTerminou();
+}
+
+void JanelaAcesso::esperar() {
+    if (!logica_.tique()) {
+        titulo_->setText(logica_.legenda());
+        return;
+    }
+    // The check may show a message box, whose own event loop must not tick again.
+    espera_->stop();
+    ok();
 }
 
 void JanelaAcesso::sair() {
@@ -85,9 +101,19 @@ void JanelaAcesso::sair() {
 
 // The caption is painted now, not when the event loop next runs: the work that follows holds it.
 void JanelaAcesso::redesenhar() {
+    const bool aguardando = logica_.aguardando();
     titulo_->setText(logica_.legenda());
-    botaoOk_->setEnabled(!logica_.ocupado());
+    botaoOk_->setEnabled(!logica_.ocupado() && !aguardando);
     botaoSair_->setEnabled(!logica_.ocupado());
+    if (aguardando != !codigo_->isEnabled()) {
+        codigo_->setEnabled(!aguardando);
+        if (!aguardando)
+            codigo_->setFocus();
+    }
+    if (aguardando)
+        espera_->start();
+    else
+        espera_->stop();
     repaint();
 }
 

@@ -5,6 +5,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace painel {
 
@@ -29,7 +30,12 @@ private:
     void fecharSeTerminou();
     void redesenhar();
 
+    // While an attempt waits: the caption counts down from the platform's clock and the attempt
+    // is checked once its time has come, with the window answering meanwhile.
+    void esperar();
+
     Acesso& logica_;
+    QTimer* espera_ = nullptr;
     QLabel* titulo_ = nullptr;
     QLineEdit* codigo_ = nullptr;
     QPushButton* botaoOk_ = nullptr;

@@ -32,6 +32,10 @@ bool confere(const QString& caminho, const QString& digitada, const ChaveCodigos
     return resumo::confere(armazenado, aparada);
 }
 
+bool mesmaSenha(const QString& senha, const QString& confirmacao) {
+    return texto::aparar(senha) == texto::aparar(confirmacao);
+}
+
 void gravar(const QString& caminho, const QString& senha, const ChaveCodigos& chave) {
     const QString aparada = texto::aparar(senha);
     registro_fixo::gravar(caminho, local::LarguraSenhaMaster,

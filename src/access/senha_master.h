@@ -16,6 +16,8 @@ namespace painel::senha_master {
 // converted to the hash on the way (with a salt of its own when no key is given); an empty file,
 // or one of blanks, matches nothing.
 bool confere(const QString& caminho, const QString& digitada, const ChaveCodigos* chave);
+// True when both texts store the same password (they are trimmed before hashing).
+bool mesmaSenha(const QString& senha, const QString& confirmacao);
 // Stores the hash of `senha`, trimmed; an empty password stores an empty record, which matches
 // nothing.
 void gravar(const QString& caminho, const QString& senha, const ChaveCodigos& chave);

@@ -158,6 +158,12 @@ void LogicaPainel::gravarSenhaMaster(const QString& nova) {
         throw Erro(erros::ObjetoNaoDefinido, QStringLiteral("Banco de operações fechado"));
     const ChaveCodigos chave = ChaveCodigos::lerOuCriar(*estado_.BancoOperacoes);
     const QString caminho = estado_.caminhoSenhaMaster();
+    // A typo stored unseen would lock the school out of the operator manager.
+    const QString confirmacao = plataforma_.entradaSenha(QStringLiteral("Confirme a nova senha master"), Titulo);
+    if (!senha_master::mesmaSenha(nova, confirmacao)) {
+        plataforma_.mensagem(QStringLiteral("As senhas não conferem. Nada foi gravado."), Titulo, Icone::Exclamacao);
+        return;
+    }
     if (senhaMasterCadastrada(estado_)) {
         const QString atual = plataforma_.entradaSenha(QStringLiteral("Digite a senha master atual:"), Titulo);
         if (!senha_master::confere(caminho, atual, &chave)) {

@@ -52,8 +52,9 @@ public:
 
     // Double click on the hot spot `Image5`: the master password box `Text1` appears.
     void duploCliqueSenhaMaster();
-    // `Text1` lost the focus holding `digitado`: a new master password, stored once the current
-    // one (when there is one) is confirmed. The box empties and hides in every case.
+    // `Text1` lost the focus holding `digitado`: a new master password, stored once it is typed
+    // again in a masked box and the current one (when there is one) is confirmed. The box empties
+    // and hides in every case.
     void senhaMasterDigitada(const QString& digitado);
     // Mouse button pressed and released on the hot spot `Image3`: whether a master password is
     // set, then the fixed banner text.

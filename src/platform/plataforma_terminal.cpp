@@ -7,6 +7,10 @@
 #include <QTextStream>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
 
 namespace painel {
 
@@ -34,6 +38,52 @@ QString PlataformaTerminal::nomeComputador() const { return nomeComputadorDoSist
 QString pastaProgramaDoArgumento(const QString& pasta) {
     const bool logica = pasta.startsWith(QLatin1String("\\\\")) || (pasta.size() >= 2 && pasta[1] == u':');
     return logica ? pasta : caminhos::paraLogico(QFileInfo(pasta).absoluteFilePath());
+}
+
+namespace {
+
+// Turns the terminal's echo off while it lives; the Enter that ends the line is still echoed.
+class SemEco {
+public:
+    SemEco() {
+        if (::tcgetattr(STDIN_FILENO, &antes_) != 0)
+            return;
+        termios semEco = antes_;
+        semEco.c_lflag &= ~tcflag_t(ECHO);
+        semEco.c_lflag |= ECHONL;
+        ativo_ = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &semEco) == 0;
+    }
+    ~SemEco() {
+        if (ativo_)
+            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &antes_);
+    }
+    SemEco(const SemEco&) = delete;
+    SemEco& operator=(const SemEco&) = delete;
+
+private:
+    termios antes_{};
+    bool ativo_ = false;
+};
+
+std::optional<QString> linhaDaEntrada() {
+    std::string linha;
+    if (!std::getline(std::cin, linha))
+        return std::nullopt;
+    if (!linha.empty() && linha.back() == '\r')
+        linha.pop_back();
+    return QString::fromLocal8Bit(linha);
+}
+
+}  // namespace
+
+bool entradaEhTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+
+std::optional<QString> senhaDaEntrada(const QString& pergunta) {
+    if (!entradaEhTerminal())
+        return linhaDaEntrada();
+    avisosDoTerminal() << pergunta << Qt::flush;
+    const SemEco semEco;
+    return linhaDaEntrada();
 }
 
 QTextStream& saidaDoTerminal() {

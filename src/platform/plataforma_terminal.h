@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTextStream>
 #include <functional>
+#include <optional>
 
 namespace painel {
 
@@ -39,6 +40,12 @@ private:
 // The program folder given on a command line: "X:\..." or "\\server\share\..." is logical; any
 // other folder is a host folder, made logical.
 QString pastaProgramaDoArgumento(const QString& pasta);
+
+// A password from standard input: on a terminal it is asked with `pergunta` on the error stream and
+// typed without echo; from anything else it is the next line as it comes. None at the end of the
+// input.
+std::optional<QString> senhaDaEntrada(const QString& pergunta);
+bool entradaEhTerminal();
 
 // The standard output and error streams of a program without windows, one of each per program.
 QTextStream& saidaDoTerminal();

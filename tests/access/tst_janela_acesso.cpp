@@ -81,6 +81,42 @@ private slots:
         QVERIFY(!janela.isVisible());
         QCOMPARE(janela.result(), int(QDialog::Accepted));
     }
+
+    // An attempt that must wait leaves the window answering: the caption counts down on the
+    // platform's clock, the code can be neither changed nor sent again, Sair still works, and the
+    // code is checked once its time has come.
+    void esperaSemCongelarAJanela() {
+        teste::InstalacaoAcesso inst;
+        inst.abrirTabela();
+        for (int i = 0; i < 6; ++i)
+            inst.auditar(QStringLiteral("CODIGO INCORRETO"));
+        Acesso logica(inst.estado, inst.plataforma);
+        JanelaAcesso janela(logica);
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        auto* titulo = janela.findChild<QLabel*>(QStringLiteral("Label1"));
+        auto* codigo = janela.findChild<QLineEdit*>(QStringLiteral("Text2"));
+        auto* botaoOk = janela.findChild<QPushButton*>(QStringLiteral("Command1"));
+
+        QTest::keyClicks(codigo, QStringLiteral("9999"));
+        QTest::keyClick(codigo, Qt::Key_Return);
+        QCOMPARE(titulo->text(), QStringLiteral("Aguarde 2 segundos"));
+        QVERIFY(!codigo->isEnabled());
+        QVERIFY(!botaoOk->isEnabled());
+        QVERIFY(janela.findChild<QPushButton*>(QStringLiteral("Command2"))->isEnabled());
+
+        inst.plataforma.relogio = inst.plataforma.relogio.addSecs(1);
+        QTRY_COMPARE(titulo->text(), QStringLiteral("Aguarde 1 segundos"));
+        QVERIFY(inst.plataforma.mensagens.empty());
+
+        inst.plataforma.relogio = inst.plataforma.relogio.addSecs(1);
+        QTRY_COMPARE(inst.plataforma.textosMostrados(), QStringList{QStringLiteral("Código incorreto!")});
+        QCOMPARE(titulo->text(), QStringLiteral("Código de Acesso"));
+        QVERIFY(codigo->isEnabled());
+        QVERIFY(botaoOk->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), codigo);
+        QVERIFY(janela.isVisible());
+    }
 };
 
 QTEST_MAIN(TesteJanelaAcesso)

@@ -94,6 +94,9 @@ case "$cenario" in
     [[ "$linha" =~ ^BIBLIOTECA\.EXE\ [0-9]+\<BRUNO\>0$ ]] || falha "module line was '$linha'"
     terminou || falha "the menu did not end after starting the module"
     echo "module line: $linha"
+    auditoria=$(sqlite3 "$elovia3/ESCOLA1/E3BASICO/MSDOS7.MDB" \
+      "SELECT OPERADOR || '|' || PROGRAMA || '|' || ACAO || '|' || (COMPUTADOR <> '') FROM AUDITORIA")
+    [ "$auditoria" = "BRUNO|BIBLIOTECA.EXE|ENTRADA|1" ] || falha "AUDITORIA holds '$auditoria'"
     ;;
   codigo-errado)
     iniciar_painel
@@ -113,6 +116,10 @@ case "$cenario" in
     kill -0 "$painel_pid" 2>/dev/null || falha "the program ended"
     janela PAINEL >/dev/null || falha "the menu is not back"
     [ ! -e "$elovia3/MODULOS.LOG" ] || falha "a module was started"
+    operacoes="$elovia3/ESCOLA1/E3BASICO/MSDOS7.MDB"
+    auditoria=$(sqlite3 "$operacoes" "SELECT COUNT(*) FROM AUDITORIA WHERE ACAO = 'CODIGO INCORRETO' AND OPERADOR = ''")
+    [ "$auditoria" = 3 ] || falha "AUDITORIA holds $auditoria wrong codes"
+    [ -z "$(sqlite3 "$operacoes" "SELECT * FROM AUDITORIA" | grep 9999)" ] || falha "AUDITORIA holds the typed code"
     ;;
   manutencao)
     iniciar_painel
@@ -160,6 +167,25 @@ case "$cenario" in
     [[ "$linha" =~ ^BIBLIOTECA\.EXE\ [0-9]+\<DIANA\>1$ ]] || falha "module line was '$linha'"
     terminou || falha "the menu did not end after starting the module"
     echo "module line: $linha"
+    ;;
+  senha-master-servidor)
+    # Reset on the server from standard input: the new password opens the manager, the old one not.
+    printf 'trocada\n' | "$programas/painel-instalar" --senha-master 'C:\ELOVIA3' >"$trabalho/senha.log" 2>&1 ||
+      falha "painel-instalar --senha-master ended with $?: $(cat "$trabalho/senha.log")"
+    iniciar_painel
+    teclar alt+a
+    janela "$login" >/dev/null || falha "the login did not open"
+    digitar mestre
+    teclar Return
+    janela "Corvana Sistemas" >/dev/null || falha "the old master password was not refused"
+    teclar Return
+    janela "$login" >/dev/null || falha "the login closed after the old password"
+    teclar ctrl+a BackSpace
+    digitar trocada
+    teclar Return
+    janela "Gerente de Acessos" >/dev/null || falha "the new master password did not open the manager"
+    teclar alt+s
+    terminou || falha "Sair did not end the program"
     ;;
   configuracao)
     # No INICIO.DAD: the start-up asks for the school configuration; the operator picks the

@@ -163,29 +163,32 @@ private slots:
         QCOMPARE(m.baixador.pedidos.size(), 2);
     }
 
-    // The first password is stored as its hash, without any question; a second one only after the
+    // The first password is stored as its hash once confirmed; a second one only after the
     // current one is typed right in the masked box.
     void senhaMaster() {
         Menu m;
         m.logica.duploCliqueSenhaMaster();
         QVERIFY(m.logica.senhaMasterVisivel());
+        m.escola.plataforma.senhas = {"primeira"};
         m.logica.senhaMasterDigitada("primeira");
         QVERIFY(!m.logica.senhaMasterVisivel());
-        QVERIFY(m.escola.plataforma.perguntasSenha.isEmpty());
+        QCOMPARE(m.escola.plataforma.perguntasSenha, QStringList{"Confirme a nova senha master"});
         QVERIFY(m.senhaConfere("primeira"));
         QVERIFY(!m.bytes("ELOVIA3/ESCOLA/E3BASICO/SM.DAD").contains("primeira"));
 
-        m.escola.plataforma.senhas = {"errada"};
+        m.escola.plataforma.perguntasSenha.clear();
+        m.escola.plataforma.senhas = {"intrusa", "errada"};
         m.logica.duploCliqueSenhaMaster();
         m.logica.senhaMasterDigitada("intrusa");
-        QCOMPARE(m.escola.plataforma.perguntasSenha, QStringList{"Digite a senha master atual:"});
+        QCOMPARE(m.escola.plataforma.perguntasSenha,
+                 QStringList({"Confirme a nova senha master", "Digite a senha master atual:"}));
         QCOMPARE(m.escola.plataforma.textosMostrados(),
                  QStringList{"Senha master atual incorreta. A nova senha não foi gravada."});
         QVERIFY(m.senhaConfere("primeira"));
         QVERIFY(!m.senhaConfere("intrusa"));
         QVERIFY(!m.logica.senhaMasterVisivel());
 
-        m.escola.plataforma.senhas = {" primeira "};
+        m.escola.plataforma.senhas = {"segunda", " primeira "};
         m.logica.senhaMasterDigitada("segunda");
         QVERIFY(m.senhaConfere("segunda"));
         QVERIFY(!m.senhaConfere("primeira"));
@@ -193,16 +196,48 @@ private slots:
 
         // Blanks alone are nothing typed: no question, nothing stored.
         m.logica.senhaMasterDigitada("   ");
-        QCOMPARE(m.escola.plataforma.perguntasSenha.size(), 2);
+        QCOMPARE(m.escola.plataforma.perguntasSenha.size(), 4);
         QVERIFY(m.senhaConfere("segunda"));
+    }
+
+    void senhaMasterConfirmada_data() {
+        QTest::addColumn<QString>("confirmacao");
+        QTest::addColumn<bool>("gravada");
+        QTest::newRow("igual") << "nova" << true;
+        QTest::newRow("igual com brancos em volta") << "  nova " << true;
+        QTest::newRow("uma letra trocada") << "nvoa" << false;
+        QTest::newRow("caixa diferente") << "NOVA" << false;
+        QTest::newRow("caixa cancelada") << "" << false;
+    }
+    // A typo in the new password, set or replacing one, stores nothing and says so; the current
+    // password is not asked for an entry that is dropped anyway.
+    void senhaMasterConfirmada() {
+        QFETCH(QString, confirmacao);
+        QFETCH(bool, gravada);
+        for (const bool haviaSenha : {false, true}) {
+            Menu m;
+            if (haviaSenha) {
+                m.escola.plataforma.senhas = {"antiga"};
+                m.logica.senhaMasterDigitada("antiga");
+                m.escola.plataforma.perguntasSenha.clear();
+            }
+            m.escola.plataforma.senhas = {confirmacao, "antiga"};
+            m.logica.senhaMasterDigitada("nova");
+            QCOMPARE(m.senhaConfere("nova"), gravada);
+            QCOMPARE(m.senhaConfere("antiga"), haviaSenha && !gravada);
+            QCOMPARE(m.escola.plataforma.textosMostrados(),
+                     gravada ? QStringList() : QStringList{"As senhas não conferem. Nada foi gravado."});
+            QCOMPARE(m.escola.plataforma.perguntasSenha.size(), haviaSenha && gravada ? 2 : 1);
+        }
     }
 
     // A module's access key pressed in the password box moves the focus to its button while the box
     // still asks for the current password: the module is chosen only once the password is stored.
     void senhaMasterAntesDoModulo() {
         Menu m;
-        m.logica.senhaMasterDigitada("primeira");
         m.escola.plataforma.senhas = {"primeira"};
+        m.logica.senhaMasterDigitada("primeira");
+        m.escola.plataforma.senhas = {"segunda", "primeira"};
         m.escola.plataforma.duranteSenha = [&] { m.logica.focoBotao(0); };
         bool guardadaAntes = false;
         m.escola.plataforma.formularios["ACESSO"] = [&] { guardadaAntes = m.senhaConfere("segunda"); };
@@ -219,6 +254,7 @@ private slots:
     void senhaMasterSemPastaDaEscola() {
         Menu m;
         m.escola.estado.PastaEscola = "NAO_EXISTE";
+        m.escola.plataforma.senhas = {"nova"};
         m.logica.senhaMasterDigitada("nova");
         QCOMPARE(m.escola.plataforma.textosMostrados(), QStringList{"Não foi possível gravar a senha master."});
     }
@@ -233,6 +269,7 @@ private slots:
         m.logica.soltarBanner();
         QCOMPARE(m.logica.textoBanner(), "Texto fixo");
 
+        m.escola.plataforma.senhas = {"segredo"};
         m.logica.senhaMasterDigitada("segredo");
         m.logica.pressionarBanner();
         QCOMPARE(m.logica.textoBanner(), "Senha master cadastrada");

@@ -222,6 +222,7 @@ private slots:
         QTRY_VERIFY(caixa->hasFocus());
         QCOMPARE(caixa->echoMode(), QLineEdit::Password);
         QCOMPARE(caixa->placeholderText(), "Digite a senha master");
+        escola.plataforma.senhas = {"nova"};
         QTest::keyClicks(caixa, "nova");
         QTest::keyClick(caixa, Qt::Key_Tab);
         QTRY_VERIFY(!caixa->isVisible());
