@@ -114,7 +114,7 @@ private slots:
         QVERIFY(!m.logica.manutencaoVisivel());
         QCOMPARE(m.bytes("ACBrMonitorPLUS/ACBrMonitor.INI"), "antigo");
         QVERIFY(!m.logica.legendaSairVisivel());
-        QCOMPARE(m.baixador.pedidos, QStringList{"http://127.0.0.1:1/prog.exe"});
+        QCOMPARE(m.baixador.pedidos, QStringList{"http://127.0.0.1:1/prog.exe.sig"});  // the signed record comes first
         QCOMPARE(LerIni("ARQUIVO_01", "ARQUIVO", "C:\\ELOVIA3\\ESCOLA\\TAREFAS.INI"), "prog.exe -- nao");
         QVERIFY(m.escola.plataforma.mensagens.empty());
     }
