@@ -97,9 +97,9 @@ private slots:
         const DadosInstalacao d = DadosInstalacao::ler(arquivo());
         QCOMPARE(d.limiteListaMinutos, minutos);
         QCOMPARE(d.avisos.size(), aviso ? 1 : 0);
+        const QString chave = QStringLiteral("PAINEL.INI [DOWNLOAD] LimiteListaMinutos=");
         if (aviso)
-            QVERIFY2(d.avisos[0].startsWith(QStringLiteral("PAINEL.INI [DOWNLOAD] LimiteListaMinutos=") + gravado + u' '),
-                     qPrintable(d.avisos[0]));
+            QVERIFY2(d.avisos[0].startsWith(chave + gravado + u' '), qPrintable(d.avisos[0]));
     }
 
     void nomeDeModulo_data() {
