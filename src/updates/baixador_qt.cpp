@@ -119,8 +119,10 @@ ResultadoDownload BaixadorQt::baixar(const QString& endereco, QIODevice& destino
     QObject::connect(&taxa, &QTimer::timeout, conferirTaxa);
     conferirTaxa();
 
+    // A coarse timer could be late by half a minute on a list of ten.
     QTimer prazo;
     prazo.setSingleShot(true);
+    prazo.setTimerType(Qt::PreciseTimer);
     QObject::connect(&prazo, &QTimer::timeout, [&] { pararAqui(false); });
     if (!prazoLista_.isForever())
         prazo.start(int(std::min<qint64>(prazoLista_.remainingTime(), std::numeric_limits<int>::max())));
