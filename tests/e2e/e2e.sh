@@ -533,7 +533,7 @@ case "$cenario" in
     ;;
   tarefas-canceladas)
     # The vendor's server sends lento.exe one byte a second. Escape on the progress window gives up
-    # that download and the rest of the list at once; the menu is usable again. The error log is in
+    # that download and the rest of the list at once; the menu takes no input until then. The error log is in
     # cp1252, hence the reason without its accent.
     cat > "$trabalho/servidor_lento.py" <<'PY'
 import http.server, time
@@ -579,6 +579,12 @@ PY
     iniciar_painel
     janela 'Atualiza.*' >/dev/null || falha "the progress window did not appear"
     for _ in $(seq 50); do grep -q "GET /lento.exe" "$trabalho/http.log" && break; sleep 0.1; done
+    menu=$(xdotool search --onlyvisible --name '^PAINEL$' | tail -n 1)
+    xdotool mousemove --window "$menu" 46 10 click --repeat 2 --delay 60 1
+    sleep 1
+    ! xdotool search --onlyvisible --name "^CONFIG CORVANA SISTEMAS\$" >/dev/null 2>&1 ||
+      falha "the menu took input while the list ran"
+    janela 'Atualiza.*' >/dev/null || falha "the progress window is gone before the cancel"
     teclar Escape
     for _ in $(seq 50); do grep -q "cancelado pelo usu" "$trabalho/c/ELOVIA/erros.txt" 2>/dev/null && break; sleep 0.1; done
     grep -q "cancelado pelo usu" "$trabalho/c/ELOVIA/erros.txt" 2>/dev/null ||
