@@ -144,6 +144,7 @@ JanelaPainel::JanelaPainel(LogicaPainel& logica, QWidget* pai)
     logica_.acompanharManutencao([this] { atualizar(); });
     progresso_ = new JanelaProgressoTarefas(this);
     logica_.acompanharTarefas(progresso_);
+    connect(progresso_, &JanelaProgressoTarefas::cancelado, this, [this] { logica_.cancelarTarefas(); });
     atualizar();
 }
 

@@ -10,11 +10,13 @@
 #include "platform/texto.h"
 #include "startup/estado.h"
 #include "startup/passos.h"
+#include "updates/baixador.h"
 #include "updates/tarefas_remotas.h"
 
 #include <QScopeGuard>
 #include <QUrl>
 
+#include <chrono>
 #include <utility>
 
 namespace painel {
@@ -68,8 +70,13 @@ void LogicaPainel::ativar() {
         if (!arquivos::existe(estado_.PastaPrograma + QStringLiteral("\\NORMAL.TXT")))
             legendaSair_ = false;
     });
-    passo([&] { TarefasRemotas(estado_, plataforma_, baixador_, acompanhamento_).CHECAR_TAREFAS(); });
+    passo([&] {
+        baixador_.iniciarLista(QDeadlineTimer(std::chrono::minutes(estado_.Instalacao.limiteListaMinutos)));
+        TarefasRemotas(estado_, plataforma_, baixador_, acompanhamento_).CHECAR_TAREFAS();
+    });
 }
+
+void LogicaPainel::cancelarTarefas() { baixador_.cancelar(); }
 
 void LogicaPainel::copiarConfiguracaoMonitor() {
     const bool emCasa = teste([&] { return arquivos::existe(estado_.CaminhoBase + QStringLiteral("ELOVIA3\\EM_CASA_ELOVIA.TXT")); });

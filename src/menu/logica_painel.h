@@ -33,12 +33,15 @@ public:
 
     // The remote tasks of the activation show their progress here while it is set.
     void acompanharTarefas(AcompanhamentoTarefas* acompanhamento) { acompanhamento_ = acompanhamento; }
+    // The user gave up the remote task list under way: the download and the rest of the list stop.
+    void cancelarTarefas();
 
     // Loading the window: a second copy of the program ends here.
     void carregar();
     // The menu became the active window: when first shown, and again whenever a form it showed
     // has closed. Maintenance banner, settings copy for the monitor program, exit caption, remote
-    // tasks; each step that fails is skipped.
+    // tasks (each list with its own deadline, [DOWNLOAD] LimiteListaMinutos); each step that fails
+    // is skipped.
     void ativar();
     // `Command1`(indice) gained the focus, or its access key was pressed while it had it: the
     // choice by keyboard.

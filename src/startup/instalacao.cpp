@@ -64,10 +64,10 @@ void lerLista(QStringList& valor, const QString& secao, const QString& chave, co
         valor = lidos;
 }
 
-// The size limit of downloads: a whole number of megabytes above 0; another value keeps the
-// default and is reported.
-void lerLimite(int& valor, const ArquivoIni& arquivo, QStringList& avisos) {
-    const QString lido = texto::aparar(arquivo.ler(Download, QStringLiteral("LimiteMB")));
+// The limits of downloads (size, time): a whole number above 0; another value keeps the default and
+// is reported.
+void lerLimite(int& valor, const QString& chave, const ArquivoIni& arquivo, QStringList& avisos) {
+    const QString lido = texto::aparar(arquivo.ler(Download, chave));
     if (lido.isEmpty())
         return;
     bool ok = false;
@@ -75,8 +75,8 @@ void lerLimite(int& valor, const ArquivoIni& arquivo, QStringList& avisos) {
     if (ok && numero > 0)
         valor = numero;
     else
-        avisos << QStringLiteral("PAINEL.INI [%1] LimiteMB=%2 ignorado: o limite deve ser um número inteiro maior que 0")
-                      .arg(Download, lido);
+        avisos << QStringLiteral("PAINEL.INI [%1] %2=%3 ignorado: o limite deve ser um número inteiro maior que 0")
+                      .arg(Download, chave, lido);
 }
 
 QString chaveLigar(int i) { return QStringLiteral("Ligar%1").arg(i + 1); }
@@ -119,7 +119,8 @@ DadosInstalacao DadosInstalacao::ler(const QString& caminho) {
 
     lerTexto(d.enderecoDownload, Download, QStringLiteral("Endereco"), arquivo);
     lerTexto(d.chavePublica, Download, QStringLiteral("ChavePublica"), arquivo);
-    lerLimite(d.limiteDownloadMB, arquivo, d.avisos);
+    lerLimite(d.limiteDownloadMB, QStringLiteral("LimiteMB"), arquivo, d.avisos);
+    lerLimite(d.limiteListaMinutos, QStringLiteral("LimiteListaMinutos"), arquivo, d.avisos);
 
     lerTexto(d.codigoManutencaoDesligar, Servico, QStringLiteral("Desligar"), arquivo);
     for (int i = 0; i < int(d.codigosManutencaoLigar.size()); ++i)
@@ -147,6 +148,7 @@ void DadosInstalacao::gravar(const QString& arquivo) const {
     gravarChave(Download, QStringLiteral("Endereco"), enderecoDownload);
     gravarChave(Download, QStringLiteral("ChavePublica"), chavePublica);
     gravarChave(Download, QStringLiteral("LimiteMB"), QString::number(limiteDownloadMB));
+    gravarChave(Download, QStringLiteral("LimiteListaMinutos"), QString::number(limiteListaMinutos));
 
     gravarChave(Servico, QStringLiteral("Desligar"), codigoManutencaoDesligar);
     for (int i = 0; i < int(codigosManutencaoLigar.size()); ++i)

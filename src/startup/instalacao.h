@@ -36,6 +36,8 @@ struct DadosInstalacao {
     QString chavePublica;
     // A download larger than this is abandoned.
     int limiteDownloadMB = 512;
+    // A task list still fetching after this many minutes stops with the download under way.
+    int limiteListaMinutos = 10;
 
     // [SERVICO]: the service codes typed at the login.
     QString codigoManutencaoDesligar = QStringLiteral("QUIBEX");

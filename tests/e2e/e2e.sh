@@ -557,6 +557,72 @@ case "$cenario" in
     xdotool mousemove --window "$menu" 46 10 click --repeat 2 --delay 60 1
     janela "CONFIG CORVANA SISTEMAS" >/dev/null || falha "the double click on Image4 did not open CONFIG"
     ;;
+  tarefas-canceladas)
+    # The vendor's server sends lento.exe one byte a second. Escape on the progress window gives up
+    # that download and the rest of the list at once; the menu takes no input until then. The error log is in
+    # cp1252, hence the reason without its accent.
+    cat > "$trabalho/servidor_lento.py" <<'PY'
+import http.server, time
+
+class Tratador(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        print("GET " + self.path, flush=True)
+        if self.path != "/lento.exe":
+            self.send_error(404)
+            return
+        self.send_response(200)
+        self.send_header("Content-Length", "60")
+        self.end_headers()
+        try:
+            for _ in range(60):
+                self.wfile.write(b"x")
+                self.wfile.flush()
+                time.sleep(1)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+
+    def log_message(self, formato, *argumentos):
+        pass
+
+servidor = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Tratador)
+servidor.daemon_threads = True
+print("port", servidor.server_address[1], flush=True)
+servidor.serve_forever()
+PY
+    python3 -u "$trabalho/servidor_lento.py" >"$trabalho/http.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do
+      porta=$(sed -n 's/^port \([0-9]*\)$/\1/p' "$trabalho/http.log" | head -n 1)
+      [ -n "$porta" ] && break
+      sleep 0.1
+    done
+    [ -n "$porta" ] || falha "the slow server did not start"
+    sed -i "s|^Endereco=.*\r\$|Endereco=http://127.0.0.1:$porta/\r|" "$elovia3/PAINEL.INI"
+    grep -q "^Endereco=http://127.0.0.1:$porta/" "$elovia3/PAINEL.INI" || falha "the download address was not set"
+    printf '[MAXIMO_DE_DOWNLOADS]\r\nMAX=2\r\n[ARQUIVO_01]\r\nARQUIVO=LENTO.EXE\r\n[ARQUIVO_02]\r\nARQUIVO=OUTRO.EXE\r\n' \
+      > "$elovia3/ESCOLA1/TAREFAS.INI"
+
+    iniciar_painel
+    janela 'Atualiza.*' >/dev/null || falha "the progress window did not appear"
+    for _ in $(seq 50); do grep -q "GET /lento.exe" "$trabalho/http.log" && break; sleep 0.1; done
+    menu=$(xdotool search --onlyvisible --name '^PAINEL$' | tail -n 1)
+    xdotool mousemove --window "$menu" 46 10 click --repeat 2 --delay 60 1
+    sleep 1
+    ! xdotool search --onlyvisible --name "^CONFIG CORVANA SISTEMAS\$" >/dev/null 2>&1 ||
+      falha "the menu took input while the list ran"
+    janela 'Atualiza.*' >/dev/null || falha "the progress window is gone before the cancel"
+    teclar Escape
+    for _ in $(seq 50); do grep -q "cancelado pelo usu" "$trabalho/c/ELOVIA/erros.txt" 2>/dev/null && break; sleep 0.1; done
+    grep -q "cancelado pelo usu" "$trabalho/c/ELOVIA/erros.txt" 2>/dev/null ||
+      falha "Escape did not cancel the download"
+    sem_janela 'Atualiza.*' || falha "the progress window stayed"
+    ! grep -q "GET /outro.exe" "$trabalho/http.log" || falha "the rest of the list was fetched"
+    kill -0 "$painel_pid" 2>/dev/null || falha "the program ended"
+
+    menu=$(janela PAINEL) || falha "the menu window PAINEL is gone"
+    xdotool mousemove --window "$menu" 46 10 click --repeat 2 --delay 60 1
+    janela "CONFIG CORVANA SISTEMAS" >/dev/null || falha "the menu takes no input after the cancel"
+    ;;
   *) falha "unknown scenario" ;;
 esac
 echo "ok: $cenario"

@@ -119,6 +119,24 @@ private slots:
         QVERIFY(m.escola.plataforma.mensagens.empty());
     }
 
+    // Each activation's task list gets its own deadline from PAINEL.INI, and a cancel of the list
+    // before it no longer counts; the cancel reaches the downloader at once.
+    void prazoECancelamentoDaLista() {
+        Menu m;
+        m.escola.estado.Instalacao.limiteListaMinutos = 3;
+        m.logica.cancelarTarefas();
+        QVERIFY(m.baixador.cancelado);
+
+        m.logica.ativar();
+
+        QVERIFY(!m.baixador.cancelado);
+        const auto restante = m.baixador.prazoLista.remainingTimeAsDuration();
+        QVERIFY(restante > std::chrono::minutes(3) - std::chrono::seconds(10));
+        QVERIFY(restante <= std::chrono::minutes(3));
+        m.logica.cancelarTarefas();
+        QVERIFY(m.baixador.cancelado);
+    }
+
     // Hidden without NORMAL.TXT, and never shown again in the run.
     void legendaDeSaida() {
         Menu m;

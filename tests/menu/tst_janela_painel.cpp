@@ -2,6 +2,7 @@
 #include "baixador_teste.h"
 #include "escola_teste.h"
 #include "menu/janela_painel.h"
+#include "menu/janela_progresso_tarefas.h"
 #include "menu/logica_painel.h"
 #include "plataforma_teste.h"
 #include "startup/estado.h"
@@ -240,6 +241,54 @@ private slots:
         duploClique(janela.findChild<QWidget*>("Image4"));
         QTRY_COMPARE(escola.plataforma.modais, QStringList{"CONFIG"});
         QVERIFY(escola.plataforma.mensagens.empty());
+    }
+
+    void cancelarTarefas_data() {
+        QTest::addColumn<QString>("via");
+        QTest::newRow("clique") << "clique";
+        QTest::newRow("Alt+C") << "Alt+C";
+        QTest::newRow("Escape") << "Escape";
+    }
+    // The progress window keeps the input from the menu while the list runs; its cancel reaches the
+    // downloader and leaves the window up until the list is done, then it is ready for the next.
+    void cancelarTarefas() {
+        QFETCH(QString, via);
+        Menu menu;
+        QVERIFY(QTest::qWaitForWindowActive(&menu.janela));
+        auto* progresso = menu.controle<JanelaProgressoTarefas>("ProgressoTarefas");
+        auto* cancelar = progresso->findChild<QPushButton*>("Cancelar");
+        progresso->arquivo(1, 2, "MODULO.EXE");
+        QTRY_COMPARE(QApplication::activeWindow(), progresso);
+        QCOMPARE(QApplication::activeModalWidget(), progresso);
+
+        if (via == "clique")
+            QTest::mouseClick(cancelar, Qt::LeftButton);
+        else if (via == "Alt+C")
+            QTest::keyClick(progresso, Qt::Key_C, Qt::AltModifier);
+        else
+            QTest::keyClick(progresso, Qt::Key_Escape);
+
+        QTRY_VERIFY(menu.baixador.cancelado);  // the access key clicks a moment later
+        QVERIFY(progresso->isVisible());
+        QVERIFY(!cancelar->isEnabled());
+        progresso->fim();
+        QVERIFY(!progresso->isVisible());
+        QVERIFY(cancelar->isEnabled());
+        QTRY_COMPARE(QApplication::activeWindow(), &menu.janela);
+    }
+
+    // Keys typed for the menu while the window appears do not cancel the update.
+    void teclasDoMenuNaoCancelam() {
+        Menu menu;
+        QVERIFY(QTest::qWaitForWindowActive(&menu.janela));
+        auto* progresso = menu.controle<JanelaProgressoTarefas>("ProgressoTarefas");
+        progresso->arquivo(1, 1, "MODULO.EXE");
+        QTRY_COMPARE(QApplication::activeWindow(), progresso);
+        for (Qt::Key tecla : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_C})
+            QTest::keyClick(progresso, tecla);
+        QTest::qWait(300);  // longer than the click an access key makes
+        QVERIFY(!menu.baixador.cancelado);
+        QVERIFY(progresso->isVisible());
     }
 
     void mouseSobreEClique() {

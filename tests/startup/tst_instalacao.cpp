@@ -14,7 +14,8 @@ QStringList valores(const DadosInstalacao& d) {
     QStringList lista;
     for (const auto& m : d.modulos())
         lista << m.chave + QLatin1Char('=') + m.executavel;
-    lista << d.enderecoDownload << d.codigoManutencaoDesligar;
+    lista << d.enderecoDownload << QString::number(d.limiteDownloadMB) << QString::number(d.limiteListaMinutos)
+          << d.codigoManutencaoDesligar;
     for (int codigo : d.codigosManutencaoLigar)
         lista << QString::number(codigo);
     lista << d.codigoTransporte << d.codigosTransporteRede.join(QLatin1Char('|')) << d.bannerInicial
@@ -75,6 +76,32 @@ private slots:
             QVERIFY2(d.avisos[0].contains(QStringLiteral("Ligar1=") + gravado), qPrintable(d.avisos[0]));
     }
 
+    void limiteDaLista_data() {
+        QTest::addColumn<QString>("gravado");
+        QTest::addColumn<int>("minutos");
+        QTest::addColumn<bool>("aviso");
+        QTest::newRow("minutos inteiros") << " 3 " << 3 << false;
+        QTest::newRow("ausente") << "" << 10 << false;
+        QTest::newRow("zero") << "0" << 10 << true;
+        QTest::newRow("negativo") << "-5" << 10 << true;
+        QTest::newRow("fracionado") << "1.5" << 10 << true;
+        QTest::newRow("por extenso") << "dez" << 10 << true;
+    }
+    // How long a task list may fetch: whole minutes above 0; another value keeps the default and is
+    // reported.
+    void limiteDaLista() {
+        QFETCH(QString, gravado);
+        QFETCH(int, minutos);
+        QFETCH(bool, aviso);
+        GravarIni(QStringLiteral("DOWNLOAD"), QStringLiteral("LimiteListaMinutos"), gravado, arquivo());
+        const DadosInstalacao d = DadosInstalacao::ler(arquivo());
+        QCOMPARE(d.limiteListaMinutos, minutos);
+        QCOMPARE(d.avisos.size(), aviso ? 1 : 0);
+        const QString chave = QStringLiteral("PAINEL.INI [DOWNLOAD] LimiteListaMinutos=");
+        if (aviso)
+            QVERIFY2(d.avisos[0].startsWith(chave + gravado + u' '), qPrintable(d.avisos[0]));
+    }
+
     void nomeDeModulo_data() {
         QTest::addColumn<QString>("gravado");
         QTest::addColumn<QString>("executavel");
@@ -115,6 +142,8 @@ private slots:
         d.contas = QStringLiteral("CON.EXE");
         d.biblioteca = QStringLiteral("BIB.EXE");
         d.enderecoDownload = QStringLiteral("https://exemplo.com.br/arquivos/");
+        d.limiteDownloadMB = 64;
+        d.limiteListaMinutos = 3;
         d.codigoManutencaoDesligar = QStringLiteral("DESLIGA");
         d.codigosManutencaoLigar = {11, 22, 33};
         d.codigoTransporte = QStringLiteral("TRA");

@@ -9,7 +9,8 @@
 
 namespace painel::teste {
 
-// Python's own http.server, with a few paths that misbehave on purpose and one, "_resumo/<name>",
+// Python's own http.server, with a few paths that misbehave on purpose ("_lento" sends one byte a
+// second for a minute) and one, "_resumo/<name>",
 // for names longer than its folder takes (see servirResumido). It prints its port on the first
 // line, then one line per request.
 inline constexpr char ProgramaServidor[] = R"PY(
@@ -30,6 +31,8 @@ class Tratador(http.server.SimpleHTTPRequestHandler):
         if self.path == "/_mudo":
             time.sleep(30)
             return
+        if self.path == "/_lento":
+            return self.lento()
         if self.path.startswith("/_cortado/"):
             return self.cortado(self.path[len("/_cortado"):])
         if self.path.startswith("/_resumo/"):
@@ -53,6 +56,18 @@ class Tratador(http.server.SimpleHTTPRequestHandler):
         self.wfile.write(dados[: len(dados) // 2])
         self.wfile.flush()
         self.close_connection = True
+
+    def lento(self):
+        self.send_response(200)
+        self.send_header("Content-Length", "60")
+        self.end_headers()
+        try:
+            for _ in range(60):
+                self.wfile.write(b"x")
+                self.wfile.flush()
+                time.sleep(1)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
 
     def log_message(self, formato, *argumentos):
         pass
