@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
             opcoes.demo = true;
         } else if (argumentos[i] == QLatin1String("--chave-publica") && i + 1 < argumentos.size()) {
             opcoes.chavePublica = argumentos[++i];
-            chaveValida = painel::assinatura::deTexto(opcoes.chavePublica, painel::assinatura::TamanhoChavePublica).has_value();
+            chaveValida = painel::assinatura::chavesDeTexto(opcoes.chavePublica).has_value();
         } else {
             destinos << argumentos[i];
         }

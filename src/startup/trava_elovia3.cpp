@@ -1,5 +1,6 @@
 #include "startup/trava_elovia3.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,9 +27,15 @@ struct Registro {
     QByteArray ficha;
 };
 
-QByteArray registroDe(const QByteArray& ficha) {
-    return "computador=" + QSysInfo::machineHostName().toUtf8() + "\nmaquina=" + QSysInfo::machineUniqueId() +
-           "\nprocesso=" + QByteArray::number(qint64(::getpid())) + "\nficha=" + ficha + '\n';
+// This machine as it runs now: cloned workstations share a machine id (and often a host name),
+// but each has a boot of its own; a process id means something only within one boot.
+QByteArray estaMaquina() { return QSysInfo::machineUniqueId() + '/' + QSysInfo::bootUniqueId(); }
+
+QByteArray registroDe(const QByteArray& ficha, qint64 criada) {
+    return "computador=" + QSysInfo::machineHostName().toUtf8() + "\nmaquina=" + estaMaquina() +
+           "\nprocesso=" + QByteArray::number(qint64(::getpid())) + "\nficha=" + ficha +
+           "\ncriada=" + QByteArray::number(criada) + "\nrenovada=" + QByteArray::number(QDateTime::currentSecsSinceEpoch()) +
+           '\n';
 }
 
 // A record of another form (an older lock file) reads as one with nothing known of its holder.
@@ -119,7 +126,7 @@ TravaElovia3::Tentativa TravaElovia3::obter(const QString& pastaHost, std::chron
     const QString arquivo = pastaHost + u'/' + NomeTravaElovia3;
     const QByteArray ficha = fichaNova();
     const QString provisorio = provisorioDe(arquivo, ficha);
-    if (const int codigo = escrever(provisorio, registroDe(ficha)))
+    if (const int codigo = escrever(provisorio, registroDe(ficha, QDateTime::currentSecsSinceEpoch())))
         return {nullptr, false, QStringLiteral("não foi possível criar a trava em %1: %2").arg(pastaHost, textoDoErro(codigo))};
     const auto apagarProvisorio = [&] { ::unlink(local(provisorio).constData()); };
     if (::link(local(provisorio).constData(), local(arquivo).constData()) == 0) {
@@ -127,6 +134,8 @@ TravaElovia3::Tentativa TravaElovia3::obter(const QString& pastaHost, std::chron
         varrerProvisorios(pastaHost);
         return {std::unique_ptr<TravaElovia3>(new TravaElovia3(arquivo, ficha, validade)), false, {}};
     }
+    if (errno == ENOENT)  // a holder that took the lock meanwhile swept our provisional file
+        return {nullptr, true, QStringLiteral("ELOVIA3 está em uso por outro processo")};
     if (errno != EEXIST) {
         const int codigo = errno;
         apagarProvisorio();
@@ -136,12 +145,16 @@ TravaElovia3::Tentativa TravaElovia3::obter(const QString& pastaHost, std::chron
     struct stat info {};
     struct timespec agora {};
     if (!lerPequeno(arquivo, bytes, info) || !agoraNaPasta(pastaHost, ficha, agora)) {
+        if (errno == ENOENT) {  // released, or our probe swept by a holder, in the meantime
+            apagarProvisorio();
+            return {nullptr, true, QStringLiteral("ELOVIA3 está em uso por outro processo")};
+        }
         const int codigo = errno;
         apagarProvisorio();
         return {nullptr, false, QStringLiteral("não foi possível ler a trava em %1: %2").arg(pastaHost, textoDoErro(codigo))};
     }
     const Registro dono = lerRegistro(bytes);
-    const bool morreuAqui = !dono.maquina.isEmpty() && dono.maquina == QSysInfo::machineUniqueId() && !processoVivo(dono.processo);
+    const bool morreuAqui = !dono.maquina.isEmpty() && dono.maquina == estaMaquina() && !processoVivo(dono.processo);
     const bool esquecida = agora.tv_sec - info.st_mtim.tv_sec > validade.count();
     if (!morreuAqui && !esquecida) {
         apagarProvisorio();
@@ -163,7 +176,8 @@ TravaElovia3::Tentativa TravaElovia3::obter(const QString& pastaHost, std::chron
 }
 
 TravaElovia3::TravaElovia3(QString arquivo, QByteArray ficha, std::chrono::seconds validade)
-    : arquivo_(std::move(arquivo)), ficha_(std::move(ficha)), validade_(validade), renovadaEm_(std::chrono::steady_clock::now()) {}
+    : arquivo_(std::move(arquivo)), ficha_(std::move(ficha)), validade_(validade), criada_(QDateTime::currentSecsSinceEpoch()),
+      renovadaEm_(std::chrono::steady_clock::now()) {}
 
 TravaElovia3::~TravaElovia3() {
     if (aindaNossa())
@@ -182,7 +196,7 @@ bool TravaElovia3::renovar() {
     if (std::chrono::steady_clock::now() - renovadaEm_ < validade_ / 5)
         return true;
     const QString provisorio = provisorioDe(arquivo_, ficha_);
-    if (escrever(provisorio, registroDe(ficha_)) != 0)
+    if (escrever(provisorio, registroDe(ficha_, criada_)) != 0)
         return true;  // not refreshed this time; the lock is still ours
     if (::rename(local(provisorio).constData(), local(arquivo_).constData()) != 0) {
         ::unlink(local(provisorio).constData());

@@ -14,8 +14,8 @@ inline const QString NomeTravaElovia3 = QStringLiteral(".painel-tarefas.lock");
 // the next holder sweeps what a killed one left.
 inline const QString PrefixoProvisorioElovia3 = QStringLiteral(".painel-baixando-");
 
-// A lock record of ours: who holds it (host name, machine id, process id) and a random token that
-// only the holder knows. ELOVIA3 is usually a share that workstations with their own clocks (and
+// A lock record of ours: who holds it (host name, machine id and boot, process id, when it was
+// taken and refreshed by its holder's clock) and a random token that only the holder knows. ELOVIA3 is usually a share that workstations with their own clocks (and
 // cloned workstations with the same host name) reach, so a lock is judged by the share's clock:
 // it is stale when its file was not refreshed for `validade` by the share's time, or at once when
 // its holder was a process of this machine that is gone. The holder refreshes it while it works
@@ -51,6 +51,7 @@ private:
     QString arquivo_;
     QByteArray ficha_;
     std::chrono::seconds validade_;
+    qint64 criada_;  // for people reading the record; staleness goes by the share's clock
     std::chrono::steady_clock::time_point renovadaEm_;
 };
 

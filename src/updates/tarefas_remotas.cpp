@@ -59,7 +59,8 @@ QString semCredenciais(const QString& endereco) { return QUrl(endereco).toString
 // What a server sent, fit for one line of the log.
 QString semControles(QString texto) {
     for (QChar& c : texto)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+            c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
             c = u' ';
     return texto;
 }
@@ -116,9 +117,13 @@ void TarefasRemotas::CHECAR_TAREFAS() {
     QString arquivoIni;
     if (!passo([&] { arquivoIni = estado_.pastaInstalacao(estado_.ConfigInicio[14]) + estado_.Instalacao.arquivoTarefas; }))
         return;
+    // Most activations find nothing to do: ELOVIA3 is not locked for them.
+    if (inteiroLimitado(valorNumerico(LerIni(SecaoMaximo, ChaveMaximo, arquivoIni))) <= 0)
+        return;
+    pararLista_.reset();
     // The files go into ELOVIA3, which every workstation (of every school) shares: two lists at
     // once would each take the other's new file for the previous version and write their outcomes
-    // over each other. The second one leaves its list for the next start; the count is read only
+    // over each other. The second one leaves its list for the next start; the list is read again
     // once ELOVIA3 is this one's.
     const QString pastaHost = caminhos::paraHost(estado_.CaminhoBase + QStringLiteral("ELOVIA3"));
     TravaElovia3::Tentativa tentativa = TravaElovia3::obter(pastaHost);
@@ -131,6 +136,7 @@ void TarefasRemotas::CHECAR_TAREFAS() {
     }
     trava_ = std::move(tentativa.trava);
     const auto soltar = qScopeGuard([this] { trava_.reset(); });
+    // The list as it is now that ELOVIA3 is this run's: what the run does and writes back.
     const QString maximoLido = LerIni(SecaoMaximo, ChaveMaximo, arquivoIni);
     const int listadas = inteiroLimitado(valorNumerico(maximoLido));
     if (listadas <= 0)
@@ -140,28 +146,41 @@ void TarefasRemotas::CHECAR_TAREFAS() {
                       .arg(listadas)
                       .arg(MaximoTarefas));
     const int total = std::min(listadas, MaximoTarefas);
-    QStringList escritos;  // each task's outcome, as written
+    QStringList nomes;
+    for (int numero = 1; numero <= total; ++numero)
+        nomes << LerIni(secaoTarefa(numero), ChaveArquivo, arquivoIni);
 
+    QStringList escritos;  // each task's outcome, as written
+    QString interrupcao;   // why the list stopped before its end
     {
         const Ampulheta ampulheta(plataforma_);
         const auto fim = qScopeGuard([this] {
             if (acompanhamento_)
                 acompanhamento_->fim();
         });
-        for (int numero = 1; numero <= total; ++numero) {
-            const QString nome = LerIni(secaoTarefa(numero), ChaveArquivo, arquivoIni);
+        for (int numero = 1; numero <= total && interrupcao.isEmpty(); ++numero) {
             if (acompanhamento_)
-                acompanhamento_->arquivo(numero, total, nome);
-            escritos << AtualizarApp(nome, numero, arquivoIni);
+                acompanhamento_->arquivo(numero, total, nomes[numero - 1]);
+            if (!trava_->renovar()) {
+                interrupcao = QStringLiteral("a trava de ELOVIA3 passou a outro processo");
+                break;
+            }
+            const std::optional<QString> escrito = AtualizarApp(nomes[numero - 1], numero, arquivoIni);
+            if (pararLista_)
+                interrupcao = pararLista_->isEmpty() ? QStringLiteral("lista interrompida") : *pararLista_;
+            else if (!escrito)
+                interrupcao = QStringLiteral("a tarefa %1 mudou durante a atualização").arg(secaoTarefa(numero));
+            else
+                escritos << *escrito;
         }
     }
     // A list the vendor wrote while this one ran is the next run's: it is not marked done.
-    bool mesmaLista = LerIni(SecaoMaximo, ChaveMaximo, arquivoIni) == maximoLido;
+    bool mesmaLista = interrupcao.isEmpty() && LerIni(SecaoMaximo, ChaveMaximo, arquivoIni) == maximoLido;
     for (int numero = 1; mesmaLista && numero <= total; ++numero)
         mesmaLista = mesmoValor(LerIni(secaoTarefa(numero), ChaveArquivo, arquivoIni), escritos[numero - 1]);
     if (!mesmaLista) {
-        registrar(QStringLiteral("tarefas remotas: %1 mudou durante a atualização; a nova lista fica para a próxima vez")
-                      .arg(arquivoIni));
+        registrar(QStringLiteral("tarefas remotas: %1 (%2); a lista fica para a próxima vez")
+                      .arg(arquivoIni, interrupcao.isEmpty() ? QStringLiteral("mudou durante a atualização") : interrupcao));
         return;
     }
 
@@ -171,7 +190,7 @@ void TarefasRemotas::CHECAR_TAREFAS() {
         registrar(QStringLiteral("tarefas remotas: não foi possível gravar %1").arg(arquivoIni));
 }
 
-QString TarefasRemotas::AtualizarApp(const QString& nome, int numero, const QString& arquivoIni) {
+std::optional<QString> TarefasRemotas::AtualizarApp(const QString& nome, int numero, const QString& arquivoIni) {
     QString falha;
     try {
         falha = instalar(nome);
@@ -184,7 +203,13 @@ QString TarefasRemotas::AtualizarApp(const QString& nome, int numero, const QStr
     if (!credenciais.isEmpty())
         falha.replace(credenciais + u'@', QString());
     if (!falha.isEmpty())
-        registrar(QStringLiteral("tarefa remota %1 '%2' não instalada: %3").arg(secaoTarefa(numero), app, semControles(falha)));
+        registrar(QStringLiteral("tarefa remota %1 '%2' não instalada: %3")
+                      .arg(secaoTarefa(numero), semControles(app), semControles(falha)));
+    if (pararLista_)
+        return std::nullopt;  // the task stays as listed, for the next run
+    // The vendor may have written a new list meanwhile: its task is not overwritten.
+    if (!mesmoValor(LerIni(secaoTarefa(numero), ChaveArquivo, arquivoIni), nome))
+        return std::nullopt;
     const QString resultado = app + (falha.isEmpty() ? QStringLiteral(" -- ok") : QStringLiteral(" -- nao"));
     if (!GravarIni(secaoTarefa(numero), ChaveArquivo, resultado, arquivoIni))
         registrar(QStringLiteral("tarefa remota %1: não foi possível gravar o resultado em %2")
@@ -216,6 +241,8 @@ QString TarefasRemotas::instalar(const QString& nome) {
     QBuffer assinado;
     assinado.open(QIODevice::WriteOnly);
     const ResultadoDownload sig = baixador_.baixar(UrlDownload + QStringLiteral(".sig"), assinado, LimiteAssinatura, {});
+    if (sig.pararLista)
+        pararLista_ = sig.falha;
     if (!sig.completo)
         return QStringLiteral("assinatura %1.sig não obtida: %2").arg(semCredenciais(UrlDownload), sig.falha);
     const assinatura::Verificacao verificacao = assinatura::verificarRegistro(assinado.data(), *chaves);
@@ -226,13 +253,17 @@ QString TarefasRemotas::instalar(const QString& nome) {
         return QStringLiteral("a assinatura é de outro arquivo (%1)").arg(registro.nome);
     if (registro.validade < plataforma_.agora().date())
         return QStringLiteral("assinatura vencida em %1").arg(registro.validade.toString(QStringLiteral("dd/MM/yyyy")));
-    const VersaoInstalada instalada = versaoInstalada(nome);
-    if (registro.versao < instalada.versao)
-        return QStringLiteral("a versão %1 é anterior à instalada (%2)").arg(registro.versao).arg(instalada.versao);
-    if (registro.versao == instalada.versao && instalada.versao > 0) {
-        if (registro.sha256 == instalada.sha256)
+    const std::optional<VersaoInstalada> instalada = versaoInstalada(nome);
+    if (!instalada)
+        return QStringLiteral("o registro das versões instaladas (%1) está ilegível").arg(arquivoDeVersoes());
+    if (registro.versao < instalada->versao)
+        return QStringLiteral("a versão %1 é anterior à instalada (%2)").arg(registro.versao).arg(instalada->versao);
+    if (registro.versao == instalada->versao && instalada->versao > 0) {
+        if (registro.sha256 != instalada->sha256)
+            return QStringLiteral("a versão %1 já foi instalada com outro conteúdo").arg(registro.versao);
+        if (sha256DoInstalado() == registro.sha256)
             return {};  // this very file is installed already
-        return QStringLiteral("a versão %1 já foi instalada com outro conteúdo").arg(registro.versao);
+        // otherwise the installed file was changed or put back since: the same version goes in again
     }
     if (registro.tamanho > qint64(estado_.Instalacao.limiteDownloadMB) * Megabyte)
         return QStringLiteral("%1 bytes, maior que o limite de %2 MB").arg(registro.tamanho).arg(estado_.Instalacao.limiteDownloadMB);
@@ -240,10 +271,15 @@ QString TarefasRemotas::instalar(const QString& nome) {
     QTemporaryFile baixado(caminhos::paraHost(pasta) + u'/' + PrefixoDownload + QStringLiteral("XXXXXX"));
     if (!baixado.open())
         return QStringLiteral("não foi possível criar o arquivo provisório em ELOVIA3: %1").arg(baixado.errorString());
-    ProgressoDownload progresso;
-    if (acompanhamento_)
-        progresso = [this](qint64 recebidos, qint64 total) { acompanhamento_->bytes(recebidos, total); };
+    // A long download keeps ELOVIA3's lock fresh, or another workstation would take it as forgotten.
+    const ProgressoDownload progresso = [this](qint64 recebidos, qint64 total) {
+        trava_->renovar();
+        if (acompanhamento_)
+            acompanhamento_->bytes(recebidos, total);
+    };
     const ResultadoDownload arquivo = baixador_.baixar(UrlDownload, baixado, registro.tamanho, progresso);
+    if (arquivo.pararLista)
+        pararLista_ = arquivo.falha;
     if (!arquivo.completo)
         return QStringLiteral("download de %1 falhou: %2").arg(semCredenciais(UrlDownload), arquivo.falha);
     if (!baixado.flush() || !baixado.seek(0))
@@ -256,14 +292,29 @@ QString TarefasRemotas::instalar(const QString& nome) {
     return {};
 }
 
-TarefasRemotas::VersaoInstalada TarefasRemotas::versaoInstalada(const QString& nome) const {
-    const QStringList partes = LerIni(SecaoVersoes, chaveDaVersao(nome), arquivoDeVersoes()).split(u' ', Qt::SkipEmptyParts);
+std::optional<TarefasRemotas::VersaoInstalada> TarefasRemotas::versaoInstalada(const QString& nome) const {
+    const QString host = caminhos::paraHost(arquivoDeVersoes());
+    if (QFileInfo::exists(host) && !QFileInfo(host).isReadable())
+        return std::nullopt;
+    const QString texto = LerIni(SecaoVersoes, chaveDaVersao(nome), arquivoDeVersoes());
+    if (texto.isEmpty())
+        return VersaoInstalada{};
+    // An entry that does not read as one is no licence to install any version.
+    const QStringList partes = texto.split(u' ', Qt::SkipEmptyParts);
     VersaoInstalada v;
-    if (partes.size() == 2) {
-        v.versao = partes[0].toULongLong();
+    bool ok = partes.size() == 2;
+    if (ok)
+        v.versao = partes[0].toULongLong(&ok);
+    if (ok)
         v.sha256 = QByteArray::fromHex(partes[1].toLatin1());
-    }
+    if (!ok || v.versao == 0 || v.sha256.size() != assinatura::TamanhoSha256)
+        return std::nullopt;
     return v;
+}
+
+QByteArray TarefasRemotas::sha256DoInstalado() const {
+    QFile instalado(caminhos::paraHost(ArquivoDestino));
+    return instalado.open(QIODevice::ReadOnly) ? assinatura::sha256De(instalado) : QByteArray();
 }
 
 // What was installed, for the next list (the highest version of each name) and for people.
@@ -276,7 +327,8 @@ void TarefasRemotas::registrarInstalacao(const QString& nome, const assinatura::
                               .arg(registro.versao)
                               .arg(registro.tamanho)
                               .arg(QString::fromLatin1(registro.sha256.toHex()));
-    passo([&] { texto::acrescentarLinha(estado_.CaminhoBase + QStringLiteral("ELOVIA3\\ATUALIZACOES.LOG"), linha); });
+    if (!passo([&] { texto::acrescentarLinha(estado_.CaminhoBase + QStringLiteral("ELOVIA3\\ATUALIZACOES.LOG"), linha); }))
+        registrar(QStringLiteral("tarefas remotas: não foi possível registrar em ATUALIZACOES.LOG: ") + linha);
 }
 
 QString TarefasRemotas::arquivoDeVersoes() const { return estado_.CaminhoBase + QStringLiteral("ELOVIA3\\VERSOES.INI"); }

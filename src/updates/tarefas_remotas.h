@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QTemporaryFile;
 
@@ -48,7 +49,8 @@ public:
 private:
     // Fetches task `numero` (name `nome` as listed) and writes its outcome into `arquivoIni`;
     // returns the outcome as written.
-    QString AtualizarApp(const QString& nome, int numero, const QString& arquivoIni);
+    // None when the list stops here (see `pararLista_`) or the task was rewritten meanwhile.
+    std::optional<QString> AtualizarApp(const QString& nome, int numero, const QString& arquivoIni);
     struct VersaoInstalada {
         quint64 versao = 0;  // 0: none recorded
         QByteArray sha256;
@@ -56,7 +58,9 @@ private:
 
     // Empty when the file was installed (or is installed already); otherwise why not.
     QString instalar(const QString& nome);
-    VersaoInstalada versaoInstalada(const QString& nome) const;
+    // None when the record of installed versions cannot be read as one.
+    std::optional<VersaoInstalada> versaoInstalada(const QString& nome) const;
+    QByteArray sha256DoInstalado() const;
     void registrarInstalacao(const QString& nome, const assinatura::Registro& registro);
     QString arquivoDeVersoes() const;
     QString substituir(QTemporaryFile& baixado, const QString& nome);
@@ -67,6 +71,7 @@ private:
     Baixador& baixador_;
     AcompanhamentoTarefas* acompanhamento_;
     std::unique_ptr<TravaElovia3> trava_;  // while the list runs
+    std::optional<QString> pararLista_;    // why the rest of the list is not run (cancelled, out of time)
 };
 
 }  // namespace painel

@@ -71,10 +71,12 @@ private slots:
         QTest::addColumn<bool>("processoVivo");
         QTest::addColumn<int>("idade");
         QTest::addColumn<bool>("tomada");
-        const QByteArray esta = QSysInfo::machineUniqueId();
+        const QByteArray esta = QSysInfo::machineUniqueId() + '/' + QSysInfo::bootUniqueId();
         QTest::newRow("processo desta máquina que morreu: na hora") << esta << false << 0 << true;
         QTest::newRow("processo desta máquina vivo") << esta << true << 0 << false;
         QTest::newRow("mesmo nome de computador, outra máquina, processo morto aqui") << QByteArray("outra") << false << 0 << false;
+        QTest::newRow("estação clonada: mesma máquina, outro boot")
+            << QSysInfo::machineUniqueId() + "/outro-boot" << false << 0 << false;
         QTest::newRow("relógio de quem a fez uma hora adiantado") << QByteArray("outra") << true << -3600 << false;
         QTest::newRow("sem renovar além da validade") << QByteArray("outra") << true << 6 * 60 << true;
         QTest::newRow("trava de outro formato, recente") << QByteArray() << false << 0 << false;

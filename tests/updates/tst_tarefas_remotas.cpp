@@ -282,15 +282,58 @@ private slots:
         QVERIFY(c.versaoInstalada("prog.exe").startsWith("2 "));
     }
 
-    // A list the vendor writes while this one runs is not marked done: it runs next time.
+    // A list the vendor writes while this one runs is not marked done, and its tasks are not
+    // overwritten with this run's outcomes: it runs next time as the vendor wrote it.
     void listaReescritaDuranteAExecucao() {
         Cenario c;
         c.publicar("prog.exe", "versao 1");
         c.listar({"PROG.EXE"});
-        c.acompanhamento.aoComecar = [&] { c.listar({"PROG.EXE", "NOVO.DLL"}); };
+        c.acompanhamento.aoComecar = [&] { c.listar({"NOVO.DLL", "OUTRO.DLL"}); };
         c.executar();
         QCOMPARE(c.maximo(), "2");
+        QCOMPARE(c.tarefa(1), "NOVO.DLL");
+        QCOMPARE(c.tarefa(2), "OUTRO.DLL");
         QVERIFY2(c.log().contains("mudou durante a atualização"), qPrintable(c.log()));
+    }
+
+    // A list cancelled (or out of time) stops where it is: what was not done stays listed, and
+    // the list is not marked done.
+    void listaInterrompida() {
+        Cenario c;
+        c.publicar("prog.exe", "versao 1");
+        c.publicar("novo.dll", "novo");
+        c.listar({"PROG.EXE", "NOVO.DLL"});
+        c.baixador.cancelar();
+        c.executar();
+        QCOMPARE(c.maximo(), "2");
+        QCOMPARE(c.tarefa(1), "PROG.EXE");
+        QCOMPARE(c.tarefa(2), "NOVO.DLL");
+        QVERIFY(c.servidor.pedidos().isEmpty());
+        QVERIFY2(c.log().contains("cancelado") && c.log().contains("fica para a próxima vez"), qPrintable(c.log()));
+    }
+
+    // An entry of the versions' record that does not read as one allows nothing.
+    void registroDeVersoesIlegivel() {
+        Cenario c;
+        c.publicar("prog.exe", "versao 1");
+        GravarIni("VERSOES", "prog.exe", "lixo", QStringLiteral("C:\\ELOVIA3\\VERSOES.INI"));
+        c.listar({"PROG.EXE"});
+        c.executar();
+        QCOMPARE(c.tarefa(1), "prog.exe -- nao");
+        QVERIFY2(c.log().contains("ilegível"), qPrintable(c.log()));
+    }
+
+    // The same version recorded, but the installed file changed since (put back by a restore):
+    // the signed file goes in again.
+    void mesmaVersaoComArquivoTrocado() {
+        Cenario c;
+        c.publicar("prog.exe", "versao 1");
+        c.gravarVersaoInstalada("prog.exe", 1, "versao 1");
+        c.unidade.gravarBytes("ELOVIA3/PROG.EXE", "restaurado de outro dia");
+        c.listar({"PROG.EXE"});
+        c.executar();
+        QCOMPARE(c.tarefa(1), "prog.exe -- ok");
+        QCOMPARE(c.instalado("PROG.EXE"), "versao 1");
     }
 
     // Neither a user name and password in the download address nor control characters from the
