@@ -138,9 +138,14 @@ int janela(int argc, char** argv) {
             return 1;
         }
     }
-    backup::JanelaRestauracao dialogo(pasta, programa, unidade);
-    dialogo.show();
-    return app.exec();
+    try {
+        backup::JanelaRestauracao dialogo(pasta, programa, unidade);
+        dialogo.show();
+        return app.exec();
+    } catch (const Erro& e) {
+        avisos() << pasta << ": " << e.numero() << " - " << e.descricao() << Qt::endl;
+        return 1;
+    }
 }
 
 }  // namespace
@@ -160,6 +165,9 @@ int main(int argc, char** argv) {
         plano = backup::planejarRestauracao(opcoes.pedido);
     } catch (const Erro& e) {
         avisos() << opcoes.arquivo << ": " << e.numero() << " - " << e.descricao() << Qt::endl;
+        return 1;
+    } catch (const std::exception& e) {
+        avisos() << opcoes.arquivo << ": " << QString::fromLocal8Bit(e.what()) << Qt::endl;
         return 1;
     }
     if (opcoes.verificar) {

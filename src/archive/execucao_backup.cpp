@@ -1,6 +1,9 @@
 #include "archive/execucao_backup.h"
 
+#include "platform/erro.h"
+
 #include <QMetaObject>
+#include <system_error>
 
 namespace painel::backup {
 
@@ -15,8 +18,7 @@ void ExecucaoBackup::iniciar() {
     PedidoBackup pedido = pedido_;
     // Emitted on the worker thread: Qt queues it to receivers in other threads.
     pedido.progresso = [this](const QString& texto) { emit status(texto); };
-    trabalho_ = std::thread([this, pedido] {
-        ResultadoBackup resultado = compactar(pedido);
+    const auto terminar = [this](ResultadoBackup resultado) {
         QMetaObject::invokeMethod(
             this,
             [this, resultado] {
@@ -24,7 +26,15 @@ void ExecucaoBackup::iniciar() {
                 emit terminado();
             },
             Qt::QueuedConnection);
-    });
+    };
+    try {
+        trabalho_ = std::thread([pedido, terminar] { terminar(compactar(pedido)); });
+    } catch (const std::system_error&) {
+        ResultadoBackup semThread;
+        semThread.inicializacaoFalhou = true;
+        semThread.falhas.append({erros::ErroAcessoCaminho, QStringLiteral("Erro inicializando bibliotecas ZIP")});
+        terminar(semThread);
+    }
 }
 
 }  // namespace painel::backup

@@ -2,6 +2,7 @@
 
 #include "archive/descritor.h"
 #include "archive/falha_sistema.h"
+#include "archive/pasta_resolvida.h"
 #include "platform/erro.h"
 
 #include <QFile>
@@ -109,7 +110,7 @@ bool danificado(int codigo) { return (codigo & 0xff) == SQLITE_NOTADB || (codigo
 class Conexao {
 public:
     Conexao(const QString& host, const QString& nome, int esperaBloqueioMs) : nome_(nome) {
-        const QByteArray caminho = QFile::encodeName(host);
+        const QByteArray caminho = QFile::encodeName(comPastaResolvida(host));
         // Read-write, so that a hot journal left by a writer that died is rolled back first; a
         // file we may not write is still read. Never through a link.
         int r = sqlite3_open_v2(caminho.constData(), &banco_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,

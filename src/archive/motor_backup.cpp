@@ -30,6 +30,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <zip.h>
 
 namespace painel::backup {
 namespace {
@@ -54,6 +55,7 @@ struct Pedaco {
     std::uint64_t leitura = 0;  // one number per read of a file, of which a file may have several
     bool primeiro = false;
     bool ultimo = false;
+    bool bancoComoBytes = false;       // on the first piece: a damaged database, archived as it is
     std::uint64_t tamanhoArquivo = 0;  // on the first piece
     unsigned modo = 0;                 // on the first piece
     std::vector<std::uint8_t> dados;
@@ -236,6 +238,7 @@ private:
             p->primeiro = primeiro;
             p->tamanhoArquivo = fonte.tamanho();
             p->modo = fonte.modo();
+            p->bancoComoBytes = fonte.bancoComoBytes();
             p->dados.resize(std::size_t(std::min<std::uint64_t>(TamanhoPedaco, fonte.tamanho() - lido)));
             const std::size_t n = fonte.ler(p->dados.data(), p->dados.size());
             p->ultimo = n < p->dados.size() || lido + n >= fonte.tamanho();
@@ -307,6 +310,22 @@ void restringirAcesso(ArquivoProvisorio& saida, const QString& destino) {
         saida.definirModo(modo);
 }
 
+// Written into the comment of an archive with files left out (a key the roots' reader ignores).
+const QByteArray MarcaIncompleto = "COMPLETO=N\r\n";
+
+// Whether the archive at `host` says it left files out.
+bool incompleto(const QString& host) {
+    int erro = 0;
+    zip_t* zip = zip_open(QFile::encodeName(host).constData(), ZIP_RDONLY, &erro);
+    if (!zip)
+        return false;
+    int tamanho = 0;
+    const char* comentario = zip_get_archive_comment(zip, &tamanho, ZIP_FL_ENC_RAW);
+    const bool marcado = comentario && QByteArray(comentario, tamanho).contains(MarcaIncompleto);
+    zip_discard(zip);
+    return marcado;
+}
+
 // "X.ZIP" -> "X.ANTERIOR.ZIP".
 QString nomeDoAnterior(const QString& arquivo) {
     const QString extensao = QStringLiteral(".ZIP");
@@ -368,15 +387,16 @@ public:
             gravarTudo(*saida, gravador);
             if (resultado_.arquivos == 0)
                 return;
-            gravador.concluir(comentarioDasRaizes(pedido_.raizes));
+            gravador.concluir(comentarioDasRaizes(pedido_.raizes) + (resultado_.omitidos > 0 ? MarcaIncompleto : QByteArray()));
             verificarZip([&] { return saida->abrirLeitura(); }, gravador.entradas(),
                          [&](int percentual) { avisar(acoes::Testando, 0, pedido_.arquivo, 0, percentual); });
-            // An archive with files left out never takes the place of the one before it alone.
-            if (resultado_.omitidos > 0 && QFileInfo(destino).isFile()) {
-                const QString anterior = nomeDoAnterior(pedido_.arquivo);
+            // An archive with files left out never takes the place of a complete one alone; one
+            // that replaces another incomplete one leaves the copy kept before it, the last complete.
+            const QString anterior = nomeDoAnterior(pedido_.arquivo);
+            if (resultado_.omitidos > 0 && QFileInfo(destino).isFile() && !incompleto(destino))
                 guardarAnterior(destino, caminhos::paraHost(anterior));
+            if (resultado_.omitidos > 0 && QFileInfo(caminhos::paraHost(anterior)).isFile())
                 resultado_.anterior = anterior;
-            }
             saida->confirmar();
         } catch (const Erro& e) {
             if (e.numero() != erros::DiscoCheio)
@@ -384,6 +404,7 @@ public:
             const QString pasta = caminhos::pastaDe(pedido_.arquivo);
             resultado_.discoCheioEm = pasta;
             const std::uint64_t escrito = saida ? saida->tamanho() : 0;
+            saida.reset();  // what the new archive held is free again
             throw Erro(e.numero(), QStringLiteral("Disco cheio em %1: %2 bytes livres; o arquivo novo tinha %3 bytes e "
                                                   "faltavam até %4 bytes a compactar")
                                        .arg(pasta)
@@ -467,6 +488,9 @@ private:
                 avisar(acoes::Erro, p->arquivo + 1, arquivo.logico, 0, 0);
                 break;
             case Pedaco::Dados:
+                if (p->primeiro && p->bancoComoBytes)
+                    resultado_.falhas.append({erros::BancoNaoAbre,
+                                              QStringLiteral("Banco de dados danificado, copiado como está: ") + arquivo.logico});
                 if (p->primeiro) {
                     gravador.iniciarEntrada(arquivo.nomeZip, arquivo.modificado,
                                             p->armazenado ? GravadorZip::Armazenado : GravadorZip::Deflate,

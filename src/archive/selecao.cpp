@@ -60,6 +60,24 @@ Selecao comDiariosAposBancos(Selecao selecao) {
     return selecao;
 }
 
+// Raises Erro when the folder `pasta` (logical) cannot be listed whole, or when a folder on the way
+// to it below its drive's own folder is a symbolic link: what a link planted in the installation
+// points to is never archived. A folder that is not there is no failure: it holds nothing.
+void exigirPastaPropria(const QString& pasta) {
+    const QString raiz = pasta.size() >= 2 && pasta.at(1) == u':' ? caminhos::paraHost(pasta.left(2) + u'\\') : QString();
+    const QString host = caminhos::paraHost(pasta);
+    if (!raiz.isEmpty() && host.startsWith(raiz)) {
+        QString caminho = raiz;
+        for (const QString& nome : host.mid(raiz.size()).split(u'/', Qt::SkipEmptyParts)) {
+            caminho += caminho.endsWith(u'/') ? nome : u'/' + nome;
+            if (QFileInfo(caminho).isSymLink())
+                throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Pasta com vínculo simbólico no caminho, não copiada"));
+        }
+    }
+    if (QFileInfo(host).isDir() && !QFileInfo(host).isReadable())
+        throw Erro(erros::PermissaoNegada, QStringLiteral("Permissão negada"));
+}
+
 // The same folder, also when one of the two paths leads there through a link.
 bool mesmaPasta(const QString& a, const QString& b) {
     return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath() ||
@@ -95,6 +113,7 @@ Selecao selecionar(const QStringList& padroes, const QString& arquivoHost) {
         if (padrao.isEmpty())
             continue;
         try {
+            exigirPastaPropria(caminhos::pastaDe(padrao));
             const QString pasta = caminhos::paraHost(caminhos::pastaDe(padrao));
             const bool pastaDosBackups = mesmaPasta(pasta, pastaDosArquivos);
             const QString pastaLogica = caminhos::paraLogico(pasta);

@@ -4,6 +4,7 @@
 #include "archive/conferencia_zip.h"
 #include "archive/descritor.h"
 #include "archive/falha_sistema.h"
+#include "archive/pasta_resolvida.h"
 #include "archive/selecao.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <memory>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,9 +98,15 @@ unsigned modoInstalado(const QString& host, unsigned seNaoHa) {
     return ::stat(QFile::encodeName(host).constData(), &st) == 0 ? unsigned(st.st_mode & 0777) : seNaoHa;
 }
 
+// Read without waiting and without following a link: a FIFO planted where a file was installed
+// would otherwise hold the restore for ever.
 bool ehBanco(const QString& host) {
-    QFile f(host);
-    return f.open(QIODevice::ReadOnly) && f.read(sizeof CabecalhoSqlite) == QByteArray(CabecalhoSqlite, sizeof CabecalhoSqlite);
+    const Descritor d(::open(QFile::encodeName(host).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    char inicio[sizeof CabecalhoSqlite] = {};
+    return d.get() >= 0 && ::fstat(d.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::pread(d.get(), inicio, sizeof inicio, 0) == ssize_t(sizeof inicio) &&
+           std::memcmp(inicio, CabecalhoSqlite, sizeof inicio) == 0;
 }
 
 QString textoDe(const std::exception& e) {
@@ -112,7 +120,7 @@ class Banco {
 public:
     Banco(const QString& host, int modo) {
         // never through a link in its place: it could lead out of the installation
-        if (sqlite3_open_v2(QFile::encodeName(host).constData(), &db_, modo | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+        if (sqlite3_open_v2(QFile::encodeName(comPastaResolvida(host)).constData(), &db_, modo | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
                             nullptr) != SQLITE_OK) {
             const QString motivo = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "sem memória");
             sqlite3_close(db_);
@@ -295,8 +303,9 @@ void desfazer(const std::vector<Substituido>& feitos) {
 
 class Restauracao {
 public:
-    Restauracao(const PedidoRestauracao& pedido, const PlanoRestauracao& plano, ResultadoRestauracao& resultado)
-        : pedido_(pedido), plano_(plano), resultado_(resultado), zip_(abrirZip(plano.arquivoHost)) {}
+    Restauracao(const PedidoRestauracao& pedido, const PlanoRestauracao& plano, ResultadoRestauracao& resultado,
+                TravaElovia3& trava)
+        : pedido_(pedido), plano_(plano), resultado_(resultado), trava_(trava), zip_(abrirZip(plano.arquivoHost)) {}
 
     void executar() {
         conferirArquivo();
@@ -310,6 +319,7 @@ public:
             (ehBanco(item.host) ? bancos : outros).push_back(&item);
         int feitos = 0;
         const auto avancar = [&](const ItemRestauracao& item) {
+            exigirTrava();
             resultado_.restaurados << item.nome;
             if (pedido_.aposSubstituir)
                 pedido_.aposSubstituir(item.nome);
@@ -333,6 +343,13 @@ public:
 
 private:
     QString copiaDe(const ItemRestauracao& item) const { return emergencia_ + u'/' + item.nome; }
+
+    // A long restore keeps the lock fresh; one whose lock another process took over (it looked
+    // forgotten) stops before it replaces anything more, and puts back what it replaced.
+    void exigirTrava() {
+        if (!trava_.renovar())
+            throw Erro(erros::PermissaoNegada, QStringLiteral("a trava de ELOVIA3 passou a outro processo"));
+    }
 
     // The archive is opened again by its name: it must be the one the plan verified, or entry i
     // would be written to the plan's entry i's place.
@@ -365,6 +382,7 @@ private:
     }
 
     void restaurarBanco(const ItemRestauracao& item) {
+        exigirTrava();
         recusarLinksNoCaminho(item.logico);
         // extracted beside the database, put in place only when it is no database or the
         // installed one is damaged
@@ -438,6 +456,7 @@ private:
             }
             for (const QString& pasta : pastas)
                 sincronizarSistema(pasta);
+            exigirTrava();
             for (std::size_t i = inicio; i < fim; ++i) {
                 novos[i - inicio]->confirmarSemSincronizar();
                 feitos_.push_back(substituidoPor(*itens[i], false));
@@ -451,6 +470,7 @@ private:
     const PedidoRestauracao& pedido_;
     const PlanoRestauracao& plano_;
     ResultadoRestauracao& resultado_;
+    TravaElovia3& trava_;
     Zip zip_;
     QString emergencia_;
     QSet<QString> guardados_;  // host paths whose installed version is in the emergency folder
@@ -526,8 +546,10 @@ PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
         const QString nome = QString::fromUtf8(st.name);
         if (!nomeSeguro(nome) || ehLink(zip.get(), zip_uint64_t(i)))
             throw Erro(erros::NomeArquivoIncorreto, QStringLiteral("Arquivo compactado recusado, entrada fora da instalação: ") + nome);
+        // A journal is never written back: at its database's next opening it would be replayed into
+        // the restored content (a damaged database's own journal is archived beside it).
         if (ehDiarioDeBanco(nome))
-            throw Erro(erros::NomeArquivoIncorreto, QStringLiteral("Arquivo compactado recusado, diário de banco de dados: ") + nome);
+            continue;
         const QStringList partes = nome.split(u'/');
         // the name is also that of the copy kept in the emergency folder
         if (!std::all_of(partes.cbegin(), partes.cend(), [](const QString& parte) { return nomeCabe(parte); }))
@@ -587,7 +609,7 @@ ResultadoRestauracao restaurar(const PedidoRestauracao& pedido, const PlanoResta
         if (escolhido.itens.empty())
             throw Erro(erros::ArquivoNaoEncontrado, QStringLiteral("Nada escolhido para restaurar de ") + pedido.arquivo);
         trava = travarInstalacao(plano.instalacao);
-        restauracao = std::make_unique<Restauracao>(pedido, escolhido, resultado);
+        restauracao = std::make_unique<Restauracao>(pedido, escolhido, resultado, *trava);
         restauracao->executar();
         resultado.feito = true;
     } catch (const std::exception& e) {

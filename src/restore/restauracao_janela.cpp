@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <system_error>
 
 namespace painel::backup {
 namespace {
@@ -195,8 +196,11 @@ void JanelaRestauracao::verificar() {
         try {
             const PlanoRestauracao plano = planejarRestauracao(pedido);
             QMetaObject::invokeMethod(this, [this, plano] { mostrarPlano(plano); }, Qt::QueuedConnection);
-        } catch (const Erro& e) {
-            const QString texto = QStringLiteral("Arquivo recusado: ") + e.descricao();
+        } catch (const std::exception& e) {
+            // an archive that cannot be read is refused whatever failed in reading it
+            const auto* erro = dynamic_cast<const Erro*>(&e);
+            const QString texto = QStringLiteral("Arquivo recusado: ") +
+                                  (erro ? erro->descricao() : QString::fromLocal8Bit(e.what()));
             QMetaObject::invokeMethod(this, [this, texto] {
                 esquecerPlano();
                 resumo_->setText(texto);
@@ -259,7 +263,12 @@ void JanelaRestauracao::emSegundoPlano(const QString& aguarde, std::function<voi
     aguarde_ = aguarde;
     habilitar(false);
     barra_->setValue(0);
-    trabalho_ = std::thread(std::move(trabalho));
+    try {
+        trabalho_ = std::thread(std::move(trabalho));
+    } catch (const std::system_error&) {
+        resumo_->setText(QStringLiteral("Erro inicializando a verificação: tente de novo."));
+        livre();
+    }
 }
 
 void JanelaRestauracao::livre() {

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -695,6 +696,54 @@ private slots:
         const QString extraido = extrair(host(QStringLiteral("BACKUP/QUARTA.ZIP")));
         QCOMPARE(QDir(extraido + QStringLiteral("/ELOVIA3")).entryList(QDir::Files), QStringList{QStringLiteral("A.TXT")});
         QCOMPARE(conteudoDe(QStringLiteral("BACKUP")), (QStringList{"QUARTA.ANTERIOR.ZIP", "QUARTA.ZIP"}));
+    }
+
+    // A cause that lasts (a database locked every night) never costs the last complete backup: a
+    // second incomplete run replaces the incomplete one and keeps the complete copy as it was.
+    void doisBackupsIncompletosGuardamOCompleto() {
+        criarBancoDePares(QStringLiteral("ELOVIA3/ARQUIVO.MDB"), 3);
+        gravar(QStringLiteral("ELOVIA3/A.TXT"), "a");
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\ELOVIA3\\*.*")};
+        pedido.arquivo = QStringLiteral("C:\\BACKUP\\QUARTA.ZIP");
+        pedido.esperaBloqueioMs = 100;
+        QVERIFY(compactar(pedido).gravado);
+        const QByteArray completo = unidade_.bytesDe(QStringLiteral("BACKUP/QUARTA.ZIP"));
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(host(QStringLiteral("ELOVIA3/ARQUIVO.MDB"))).constData(), &db), SQLITE_OK);
+        executarSql(db, "BEGIN EXCLUSIVE");
+        for (int noite = 1; noite <= 2; ++noite) {
+            gravar(QStringLiteral("ELOVIA3/A.TXT"), QByteArray::number(noite));
+            const ResultadoBackup r = compactar(pedido);
+            QVERIFY2(r.gravado && r.omitidos == 1, qPrintable(falhasDe(r)));
+            QCOMPARE(r.anterior, QStringLiteral("C:\\BACKUP\\QUARTA.ANTERIOR.ZIP"));
+            QCOMPARE(unidade_.bytesDe(QStringLiteral("BACKUP/QUARTA.ANTERIOR.ZIP")), completo);
+        }
+        executarSql(db, "COMMIT");
+        sqlite3_close(db);
+    }
+
+    // The drive's own folder may lie below a link (a home folder, /var): that is configuration and
+    // is followed; a link planted below it, to a folder outside, is not.
+    void linksAcimaEAbaixoDaUnidade() {
+        criarBancoDePares(QStringLiteral("ELOVIA3/ARQUIVO.MDB"), 3);
+        gravar(QStringLiteral("ELOVIA3/A.TXT"), "a");
+        QTemporaryDir fora;
+        QFile segredo(fora.filePath(QStringLiteral("SEGREDO.TXT")));
+        QVERIFY(segredo.open(QIODevice::WriteOnly) && segredo.write("segredo") == 7);
+        segredo.close();
+        QVERIFY(QFile::link(fora.path(), host(QStringLiteral("ELOVIA3/NOTALUNO"))));
+        const QString atalho = saida_.filePath(QStringLiteral("atalho-da-unidade"));
+        QVERIFY(QFile::link(host(QString()), atalho));
+        caminhos::definirUnidades(QStringLiteral("C=") + atalho);
+        const auto voltar = qScopeGuard([&] { caminhos::definirUnidades(QStringLiteral("C=") + host(QString())); });
+        PedidoBackup pedido;
+        pedido.padroes = {QStringLiteral("C:\\ELOVIA3\\*.*"), QStringLiteral("C:\\ELOVIA3\\NOTALUNO\\*.*")};
+        pedido.arquivo = QStringLiteral("C:\\BACKUP\\SEGUNDA.ZIP");
+        const ResultadoBackup r = compactar(pedido);
+        QVERIFY2(r.gravado && r.arquivos == 2 && r.omitidos == 0, qPrintable(falhasDe(r)));
+        QVERIFY2(falhasDe(r).contains(QStringLiteral("vínculo simbólico no caminho")), qPrintable(falhasDe(r)));
+        QVERIFY(!unidade_.bytesDe(QStringLiteral("BACKUP/SEGUNDA.ZIP")).contains("SEGREDO"));
     }
 
     // A full disk says so, names the backup folder, logs the free bytes, and leaves the older

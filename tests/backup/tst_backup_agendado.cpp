@@ -53,7 +53,7 @@ private slots:
         QVERIFY(!i.status.isEmpty());
         QCOMPARE(conferirArquivoZip(i.unidade.caminho(arquivo), {}), 2);
         // The missing NOTALUNO folder matches nothing, as the form's run finds it: no failing step.
-        QVERIFY(!QFileInfo::exists(i.unidade.caminho("ELOVIA/ERROS.TXT")));
+        QVERIFY(!QFileInfo::exists(i.unidade.caminho("ELOVIA/erros.txt")));  // the name the log is made with
     }
 
     void semMarcadorNadaFaz() {

@@ -297,10 +297,6 @@ private slots:
         QTest::newRow("barra invertida") << QStringLiteral("z.writestr('ELOVIA3\\\\..\\\\..\\\\fora.txt', 'x')");
         QTest::newRow("link") << QStringLiteral("i = zipfile.ZipInfo('ELOVIA3/link'); i.create_system = 3; "
                                                 "i.external_attr = 0o120777 << 16; z.writestr(i, '/etc')");
-        // a journal beside a database would be replayed into the restored one by its next opening
-        QTest::newRow("diário") << QStringLiteral("z.writestr('%1-journal', 'x')").arg(Banco1);
-        QTest::newRow("wal") << QStringLiteral("z.writestr('%1-WAL', 'x')").arg(Banco1);
-        QTest::newRow("shm") << QStringLiteral("z.writestr('%1-shm', 'x')").arg(Banco1);
         // names the file system cannot hold would fail half way through the restore
         QTest::newRow("pasta longa") << QStringLiteral("z.writestr('ELOVIA3/%1/X.TXT', 'x')").arg(QString(256, u'P'));
         QTest::newRow("nome provisório longo") << QStringLiteral("z.writestr('ELOVIA3/%1', 'x')").arg(QString(250, u'N'));
@@ -315,6 +311,41 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Erro, planejarRestauracao(p));
         QCOMPARE(retrato(inst_->unidadeC), antes);
         QVERIFY(!QFile::exists(inst_->unidadeC + QStringLiteral("/../fora.txt")));
+    }
+
+    // A FIFO planted where an installed file was is no reason to wait for ever: the file goes back
+    // in its place.
+    void fifoNoLugarDeUmArquivo() {
+        const QString alvo = host(QStringLiteral("ELOVIA3/E3BASICO/INICIO.DAD"));
+        const auto conteudo = [&] {
+            QFile f(alvo);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+        };
+        const QByteArray original = conteudo();
+        QVERIFY(QFile::remove(alvo));
+        QCOMPARE(::mkfifo(QFile::encodeName(alvo).constData(), 0666), 0);
+        const ResultadoRestauracao r = restaurarCom(pedido());
+        QVERIFY2(r.feito, qPrintable(r.erro));
+        QVERIFY(QFileInfo(alvo).isFile());
+        QCOMPARE(conteudo(), original);
+    }
+
+    // A journal beside a database would be replayed into the restored one at its next opening:
+    // such entries (a damaged database is archived with its own) are never written back, and the
+    // rest of the archive restores.
+    void diariosNuncaRestaurados() {
+        const QString zip = host(QStringLiteral("BACKUP/DIARIOS.ZIP"));
+        zipPython(zip, {QStringLiteral("z.writestr('ELOVIA3/ESCOLA1/NOVO.TXT', 'novo')"),
+                        QStringLiteral("z.writestr('%1-journal', 'x')").arg(Banco1),
+                        QStringLiteral("z.writestr('%1-WAL', 'x')").arg(Banco1),
+                        QStringLiteral("z.writestr('%1-shm', 'x')").arg(Banco1)});
+        PedidoRestauracao p = pedido();
+        p.arquivo = zip;
+        const ResultadoRestauracao r = restaurarCom(p);
+        QVERIFY2(r.feito, qPrintable(r.erro));
+        QCOMPARE(r.restaurados, QStringList{QStringLiteral("ELOVIA3/ESCOLA1/NOVO.TXT")});
+        for (const char* sufixo : {"-journal", "-WAL", "-shm", "-wal"})
+            QVERIFY2(!QFile::exists(host(Banco1 + QLatin1String(sufixo))), sufixo);
     }
 
     // A failure just after a changed file was replaced puts back every file replaced, that one
