@@ -22,17 +22,16 @@ namespace {
 const QString Titulo = QStringLiteral("Corvana Sistemas");
 const QString LegendaInicial = QStringLiteral("Código de Acesso");
 constexpr int LimiteTentativas = 3;
-// Guessing is slowed: the attempt after this many wrong codes in a row waits the first wait, and
-// each further one twice the one before, up to the longest.
-constexpr int IncorretosSemEspera = 6;
+// Guessing is slowed: the attempt after IncorretosSemEspera wrong codes in a row waits the first
+// wait, and each further one twice the one before, up to the longest.
 constexpr qint64 PrimeiraEsperaSegundos = 2;
 constexpr qint64 MaiorEsperaSegundos = 60;
 
 qint64 esperaSegundos(int incorretos) {
-    if (incorretos < IncorretosSemEspera)
+    if (incorretos < auditoria::IncorretosSemEspera)
         return 0;
     qint64 espera = PrimeiraEsperaSegundos;
-    for (int i = IncorretosSemEspera; i < incorretos && espera < MaiorEsperaSegundos; ++i)
+    for (int i = auditoria::IncorretosSemEspera; i < incorretos && espera < MaiorEsperaSegundos; ++i)
         espera *= 2;
     return std::min(espera, MaiorEsperaSegundos);
 }

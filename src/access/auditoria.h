@@ -12,6 +12,9 @@ struct Estado;
 // program. Never what was typed.
 namespace painel::auditoria {
 
+// Wrong codes one computer may type in a row before each further attempt waits.
+inline constexpr int IncorretosSemEspera = 6;
+
 enum class Acao { Entrada, CodigoIncorreto, SemPermissao, Gerente, Manutencao, Transporte };
 
 // A row that cannot be written is a line of the error log: the login goes on without it.

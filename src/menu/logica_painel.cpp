@@ -1,5 +1,6 @@
 #include "menu/logica_painel.h"
 
+#include "access/auditoria.h"
 #include "access/chave_codigos.h"
 #include "access/senha_master.h"
 #include "platform/arquivos.h"
@@ -172,8 +173,16 @@ void LogicaPainel::gravarSenhaMaster(const QString& nova) {
         return;
     }
     if (senhaMasterCadastrada(estado_)) {
+        // Guesses of the current password count with the login's wrong codes: past the login's
+        // limit this computer may not try here at all until a right code at the login.
+        if (auditoria::codigosIncorretosSeguidos(estado_, plataforma_.agora()) >= auditoria::IncorretosSemEspera) {
+            plataforma_.mensagem(QStringLiteral("Muitos códigos errados neste computador. A nova senha não foi gravada."),
+                                 Titulo, Icone::Exclamacao);
+            return;
+        }
         const QString atual = plataforma_.entradaSenha(QStringLiteral("Digite a senha master atual:"), Titulo);
         if (!senha_master::confere(caminho, atual, &chave)) {
+            auditoria::registrar(estado_, plataforma_.agora(), auditoria::Acao::CodigoIncorreto);
             plataforma_.mensagem(QStringLiteral("Senha master atual incorreta. A nova senha não foi gravada."), Titulo,
                                  Icone::Exclamacao);
             return;

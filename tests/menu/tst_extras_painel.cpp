@@ -218,6 +218,26 @@ private slots:
         QVERIFY(m.senhaConfere("segunda"));
     }
 
+    // Guessing the current master password at the menu counts with the login's wrong codes; past
+    // the login's limit it is not even asked.
+    void senhaMasterAtualNaoSeAdivinha() {
+        Menu m;
+        m.escola.estado.BancoOperacoes->executar(
+            "CREATE TABLE AUDITORIA (DATA TEXT(19), OPERADOR TEXT(50), COMPUTADOR TEXT(50), PROGRAMA TEXT(50), ACAO TEXT(20))");
+        m.escola.plataforma.senhas = {"primeira"};
+        m.logica.senhaMasterDigitada("primeira");
+        for (int tentativa = 1; tentativa <= 7; ++tentativa) {
+            m.escola.plataforma.perguntasSenha.clear();
+            m.escola.plataforma.senhas = {"nova", QStringLiteral("chute %1").arg(tentativa)};
+            m.logica.senhaMasterDigitada("nova");
+            QVERIFY2(m.escola.plataforma.perguntasSenha.contains("Digite a senha master atual:") == (tentativa <= 6),
+                     m.bytes("ELOVIA/erros.txt").constData());
+        }
+        QCOMPARE(m.escola.plataforma.textosMostrados().last(),
+                 "Muitos códigos errados neste computador. A nova senha não foi gravada.");
+        QVERIFY(m.senhaConfere("primeira"));
+    }
+
     void senhaMasterConfirmada_data() {
         QTest::addColumn<QString>("confirmacao");
         QTest::addColumn<bool>("gravada");
