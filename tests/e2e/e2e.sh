@@ -558,15 +558,26 @@ case "$cenario" in
     janela "CONFIG CORVANA SISTEMAS" >/dev/null || falha "the double click on Image4 did not open CONFIG"
     ;;
   tarefas-canceladas)
-    # The vendor's server sends lento.exe one byte a second. Escape on the progress window gives up
-    # that download and the rest of the list at once; the menu takes no input until then. The error log is in
-    # cp1252, hence the reason without its accent.
+    # The vendor's server sends lento.exe one byte a second, after its signed record. Escape on the
+    # progress window gives up that download and the rest of the list at once; the menu takes no input
+    # until then. The error log is in cp1252, hence the reason without its accent.
+    head -c 60 /dev/zero | tr '\0' x > "$trabalho/lento.exe"
+    "$programas/painel-assinar" "$trabalho/c/chave-demo.secreta" "$trabalho/lento.exe" --versao 1 >/dev/null ||
+      falha "painel-assinar failed"
     cat > "$trabalho/servidor_lento.py" <<'PY'
-import http.server, time
+import http.server, sys, time
+
+assinatura = open(sys.argv[1], "rb").read()
 
 class Tratador(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         print("GET " + self.path, flush=True)
+        if self.path == "/lento.exe.sig":
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(assinatura)))
+            self.end_headers()
+            self.wfile.write(assinatura)
+            return
         if self.path != "/lento.exe":
             self.send_error(404)
             return
@@ -589,7 +600,7 @@ servidor.daemon_threads = True
 print("port", servidor.server_address[1], flush=True)
 servidor.serve_forever()
 PY
-    python3 -u "$trabalho/servidor_lento.py" >"$trabalho/http.log" 2>&1 &
+    python3 -u "$trabalho/servidor_lento.py" "$trabalho/lento.exe.sig" >"$trabalho/http.log" 2>&1 &
     pids+=($!)
     for _ in $(seq 100); do
       porta=$(sed -n 's/^port \([0-9]*\)$/\1/p' "$trabalho/http.log" | head -n 1)
@@ -604,7 +615,7 @@ PY
 
     iniciar_painel
     janela 'Atualiza.*' >/dev/null || falha "the progress window did not appear"
-    for _ in $(seq 50); do grep -q "GET /lento.exe" "$trabalho/http.log" && break; sleep 0.1; done
+    for _ in $(seq 50); do grep -q "GET /lento.exe$" "$trabalho/http.log" && break; sleep 0.1; done
     menu=$(xdotool search --onlyvisible --name '^PAINEL$' | tail -n 1)
     xdotool mousemove --window "$menu" 46 10 click --repeat 2 --delay 60 1
     sleep 1
