@@ -154,7 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     // letter case, as on Windows ("ACADEMIcO.EXE" replaces the installed ACADEMICO.EXE), and a
     // later task of "PROG" takes XPROG over for PROG's previous version: walked from the last task,
     // a name already expected is not the first task's to check.
-    QStringList esperados{QStringLiteral("ESCOLA1")};
+    // Beside them: the record of installed versions and the log of installations.
+    QStringList esperados{QStringLiteral("ESCOLA1"), QStringLiteral("VERSOES.INI"), QStringLiteral("ATUALIZACOES.LOG")};
     for (int i = total - 1; i >= 0; --i) {
         if (!instalada[i] || esperados.contains(nomes[i], Qt::CaseInsensitive))
             continue;

@@ -46,11 +46,11 @@ QString chaveDaVersao(const QString& nome) {
     return QString::fromLatin1(QUrl::toPercentEncoding(nome.toLower(), " !#$&'()*+,-.@^_`{}~"));
 }
 
-// A value read back against the one written: a read gives it without blanks around it, and at
-// most its first 254 characters.
-bool mesmoValor(const QString& lido, const QString& escrito) {
-    const QString esperado = texto::aparar(escrito);
-    return lido == esperado || (lido.size() >= 254 && esperado.startsWith(lido));
+// The task file's bytes: what this run read or last wrote there, to tell a list the vendor wrote
+// meanwhile from this run's own outcomes.
+QByteArray conteudoDe(const QString& logico) {
+    QFile arquivo(caminhos::paraHost(logico));
+    return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
 }
 
 // An address as the error log may show it: without a user name and password.
@@ -137,8 +137,7 @@ void TarefasRemotas::CHECAR_TAREFAS() {
     trava_ = std::move(tentativa.trava);
     const auto soltar = qScopeGuard([this] { trava_.reset(); });
     // The list as it is now that ELOVIA3 is this run's: what the run does and writes back.
-    const QString maximoLido = LerIni(SecaoMaximo, ChaveMaximo, arquivoIni);
-    const int listadas = inteiroLimitado(valorNumerico(maximoLido));
+    const int listadas = inteiroLimitado(valorNumerico(LerIni(SecaoMaximo, ChaveMaximo, arquivoIni)));
     if (listadas <= 0)
         return;
     if (listadas > MaximoTarefas)
@@ -149,9 +148,9 @@ void TarefasRemotas::CHECAR_TAREFAS() {
     QStringList nomes;
     for (int numero = 1; numero <= total; ++numero)
         nomes << LerIni(secaoTarefa(numero), ChaveArquivo, arquivoIni);
+    conteudoDaLista_ = conteudoDe(arquivoIni);
 
-    QStringList escritos;  // each task's outcome, as written
-    QString interrupcao;   // why the list stopped before its end
+    QString interrupcao;  // why the list stopped before its end
     {
         const Ampulheta ampulheta(plataforma_);
         const auto fim = qScopeGuard([this] {
@@ -165,20 +164,15 @@ void TarefasRemotas::CHECAR_TAREFAS() {
                 interrupcao = QStringLiteral("a trava de ELOVIA3 passou a outro processo");
                 break;
             }
-            const std::optional<QString> escrito = AtualizarApp(nomes[numero - 1], numero, arquivoIni);
+            const bool escrito = AtualizarApp(nomes[numero - 1], numero, arquivoIni);
             if (pararLista_)
                 interrupcao = pararLista_->isEmpty() ? QStringLiteral("lista interrompida") : *pararLista_;
             else if (!escrito)
-                interrupcao = QStringLiteral("a tarefa %1 mudou durante a atualização").arg(secaoTarefa(numero));
-            else
-                escritos << *escrito;
+                interrupcao = QStringLiteral("a lista mudou durante a atualização");
         }
     }
     // A list the vendor wrote while this one ran is the next run's: it is not marked done.
-    bool mesmaLista = interrupcao.isEmpty() && LerIni(SecaoMaximo, ChaveMaximo, arquivoIni) == maximoLido;
-    for (int numero = 1; mesmaLista && numero <= total; ++numero)
-        mesmaLista = mesmoValor(LerIni(secaoTarefa(numero), ChaveArquivo, arquivoIni), escritos[numero - 1]);
-    if (!mesmaLista) {
+    if (!interrupcao.isEmpty() || conteudoDe(arquivoIni) != conteudoDaLista_) {
         registrar(QStringLiteral("tarefas remotas: %1 (%2); a lista fica para a próxima vez")
                       .arg(arquivoIni, interrupcao.isEmpty() ? QStringLiteral("mudou durante a atualização") : interrupcao));
         return;
@@ -190,7 +184,7 @@ void TarefasRemotas::CHECAR_TAREFAS() {
         registrar(QStringLiteral("tarefas remotas: não foi possível gravar %1").arg(arquivoIni));
 }
 
-std::optional<QString> TarefasRemotas::AtualizarApp(const QString& nome, int numero, const QString& arquivoIni) {
+bool TarefasRemotas::AtualizarApp(const QString& nome, int numero, const QString& arquivoIni) {
     QString falha;
     try {
         falha = instalar(nome);
@@ -206,15 +200,16 @@ std::optional<QString> TarefasRemotas::AtualizarApp(const QString& nome, int num
         registrar(QStringLiteral("tarefa remota %1 '%2' não instalada: %3")
                       .arg(secaoTarefa(numero), semControles(app), semControles(falha)));
     if (pararLista_)
-        return std::nullopt;  // the task stays as listed, for the next run
-    // The vendor may have written a new list meanwhile: its task is not overwritten.
-    if (!mesmoValor(LerIni(secaoTarefa(numero), ChaveArquivo, arquivoIni), nome))
-        return std::nullopt;
+        return false;  // the task stays as listed, for the next run
+    // The vendor may have written a new list meanwhile: none of it is overwritten.
+    if (conteudoDe(arquivoIni) != conteudoDaLista_)
+        return false;
     const QString resultado = app + (falha.isEmpty() ? QStringLiteral(" -- ok") : QStringLiteral(" -- nao"));
     if (!GravarIni(secaoTarefa(numero), ChaveArquivo, resultado, arquivoIni))
         registrar(QStringLiteral("tarefa remota %1: não foi possível gravar o resultado em %2")
                       .arg(secaoTarefa(numero), arquivoIni));
-    return resultado;
+    conteudoDaLista_ = conteudoDe(arquivoIni);
+    return true;
 }
 
 QString TarefasRemotas::instalar(const QString& nome) {

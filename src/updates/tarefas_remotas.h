@@ -49,8 +49,9 @@ public:
 private:
     // Fetches task `numero` (name `nome` as listed) and writes its outcome into `arquivoIni`;
     // returns the outcome as written.
-    // None when the list stops here (see `pararLista_`) or the task was rewritten meanwhile.
-    std::optional<QString> AtualizarApp(const QString& nome, int numero, const QString& arquivoIni);
+    // False when the list stops here (see `pararLista_`) or was rewritten meanwhile: nothing is
+    // written back then.
+    bool AtualizarApp(const QString& nome, int numero, const QString& arquivoIni);
     struct VersaoInstalada {
         quint64 versao = 0;  // 0: none recorded
         QByteArray sha256;
@@ -72,6 +73,7 @@ private:
     AcompanhamentoTarefas* acompanhamento_;
     std::unique_ptr<TravaElovia3> trava_;  // while the list runs
     std::optional<QString> pararLista_;    // why the rest of the list is not run (cancelled, out of time)
+    QByteArray conteudoDaLista_;            // the task file as this run read it or last wrote it
 };
 
 }  // namespace painel
