@@ -4,10 +4,12 @@
 
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace painel::backup {
 namespace {
@@ -122,6 +124,21 @@ void ArquivoProvisorio::confirmarSemSincronizar() {
     if (::rename(local(nomeProvisorio_).constData(), local(alvo_).constData()) != 0)
         lancarFalhaSistema(errno, alvo_);
     confirmado_ = true;
+}
+
+void copiarConteudo(const QString& origemHost, ArquivoProvisorio& destino) {
+    const int origem = ::open(local(origemHost).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (origem < 0)
+        lancarFalhaSistema(errno, origemHost);
+    const auto fechar = qScopeGuard([origem] { ::close(origem); });
+    std::vector<char> bloco(1 << 20);
+    for (ssize_t n; (n = ::read(origem, bloco.data(), bloco.size())) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            lancarFalhaSistema(errno, origemHost);
+        destino.gravar(bloco.data(), std::size_t(n));
+    }
 }
 
 void sincronizarSistema(const QString& pasta) { sincronizarPelaPasta(pasta, ::syncfs); }

@@ -53,6 +53,9 @@ private:
     bool confirmado_ = false;
 };
 
+// Appends the bytes of the file at `origemHost` (never through a link) to `destino`.
+void copiarConteudo(const QString& origemHost, ArquivoProvisorio& destino);
+
 // Flushes to disk everything written on the file system that holds `pasta`, files without a name
 // included.
 void sincronizarSistema(const QString& pasta);

@@ -2,7 +2,6 @@
 
 #include "archive/arquivo_provisorio.h"
 #include "archive/deflate_blocos.h"
-#include "archive/descritor.h"
 #include "archive/falha_sistema.h"
 #include "archive/fonte_arquivo.h"
 #include "archive/gravador_zip.h"
@@ -348,17 +347,7 @@ void guardarAnterior(const QString& destino, const QString& anterior) {
     }
     ArquivoProvisorio copia(anterior, 0600);
     restringirAcesso(copia, destino);
-    const Descritor origem(::open(QFile::encodeName(destino).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (origem.get() < 0)
-        lancarFalhaSistema(errno, destino);
-    std::vector<char> bloco(1 << 20);
-    for (ssize_t n; (n = ::read(origem.get(), bloco.data(), bloco.size())) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            lancarFalhaSistema(errno, destino);
-        copia.gravar(bloco.data(), std::size_t(n));
-    }
+    copiarConteudo(destino, copia);
     copia.confirmar();
 }
 

@@ -223,15 +223,6 @@ void substituirArquivo(const QString& alvo, unsigned modo, const std::function<v
     novo.confirmar();
 }
 
-void copiarConteudo(const QString& origem, ArquivoProvisorio& destino) {
-    QFile f(origem);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Não foi possível ler: ") + caminhos::paraLogico(origem));
-    QByteArray bloco(1 << 20, Qt::Uninitialized);
-    for (qint64 n; (n = f.read(bloco.data(), bloco.size())) > 0;)
-        destino.gravar(bloco.constData(), std::size_t(n));
-}
-
 void extrair(zip_t* zip, const ItemRestauracao& item, const std::function<void(const char*, std::size_t)>& gravar) {
     const std::unique_ptr<zip_file_t, FecharEntrada> entrada(zip_fopen_index(zip, item.indice, 0));
     if (!entrada)

@@ -53,9 +53,6 @@ QByteArray conteudoDe(const QString& logico) {
     return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
 }
 
-// An address as the error log may show it: without a user name and password.
-QString semCredenciais(const QString& endereco) { return QUrl(endereco).toString(QUrl::RemoveUserInfo); }
-
 // What a server sent, fit for one line of the log.
 QString semControles(QString texto) {
     for (QChar& c : texto)
@@ -192,7 +189,7 @@ bool TarefasRemotas::AtualizarApp(const QString& nome, int numero, const QString
         falha = erro.descricao();
     }
     const QString app = texto::aparar(nome.toLower());
-    // What the network library says may repeat the address, a user name and password included.
+    // The address in a reason, ours or the network library's, may hold a user name and password.
     const QString credenciais = QUrl(estado_.Instalacao.enderecoDownload).userInfo();
     if (!credenciais.isEmpty())
         falha.replace(credenciais + u'@', QString());
@@ -239,7 +236,7 @@ QString TarefasRemotas::instalar(const QString& nome) {
     if (sig.pararLista)
         pararLista_ = sig.falha;
     if (!sig.completo)
-        return QStringLiteral("assinatura %1.sig não obtida: %2").arg(semCredenciais(UrlDownload), sig.falha);
+        return QStringLiteral("assinatura %1.sig não obtida: %2").arg(UrlDownload, sig.falha);
     const assinatura::Verificacao verificacao = assinatura::verificarRegistro(assinado.data(), *chaves);
     if (!verificacao.registro)
         return verificacao.falha;
@@ -276,7 +273,7 @@ QString TarefasRemotas::instalar(const QString& nome) {
     if (arquivo.pararLista)
         pararLista_ = arquivo.falha;
     if (!arquivo.completo)
-        return QStringLiteral("download de %1 falhou: %2").arg(semCredenciais(UrlDownload), arquivo.falha);
+        return QStringLiteral("download de %1 falhou: %2").arg(UrlDownload, arquivo.falha);
     if (!baixado.flush() || !baixado.seek(0))
         return QStringLiteral("falha ao gravar o arquivo provisório: %1").arg(baixado.errorString());
     if (baixado.size() != registro.tamanho || assinatura::sha256De(baixado) != registro.sha256)
