@@ -4,6 +4,7 @@
 #include "archive/falha_sistema.h"
 #include "archive/pasta_resolvida.h"
 #include "platform/erro.h"
+#include "platform/formato_access.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -74,6 +75,8 @@ public:
         return !mesmoEstado(aberto_, agora);
     }
     unsigned modo() const override { return modo_; }
+    bool bancoDoAccess() const override { return doAccess_; }
+    void marcarBancoDoAccess() { doAccess_ = true; }
 
 private:
     FonteSimples(int descritor, QString nome) : descritor_(descritor), nome_(std::move(nome)) {
@@ -93,6 +96,7 @@ private:
     struct stat aberto_ {};
     unsigned modo_ = 0;
     std::uint64_t posicao_ = 0;
+    bool doAccess_ = false;
 };
 
 [[noreturn]] void lancarSqlite(int codigo, const QString& texto, const QString& nome) {
@@ -155,6 +159,10 @@ public:
         char inicio[sizeof CabecalhoSqlite] = {};
         return tamanho() >= sizeof inicio && lerEm(0, inicio, sizeof inicio) &&
                std::memcmp(inicio, CabecalhoSqlite, sizeof inicio) == 0;
+    }
+    bool ehDoAccess() const {
+        char inicio[20] = {};
+        return tamanho() >= sizeof inicio && lerEm(0, inicio, sizeof inicio) && cabecalhoDoAccess(inicio);
     }
 
     // The first column of the statement's first row, as text.
@@ -255,8 +263,12 @@ std::unique_ptr<FonteArquivo> abrirFonte(const QString& host, const QString& nom
     // Whether it is a database is read through SQLite's handle, never one of ours (see lerEm).
     auto conexao = std::make_unique<Conexao>(host, nome, esperaBloqueioMs);
     if (!conexao->ehBanco()) {
+        const bool doAccess = conexao->ehDoAccess();
         conexao.reset();
-        return std::make_unique<FonteSimples>(host, nome);
+        auto fonte = std::make_unique<FonteSimples>(host, nome);
+        if (doAccess)
+            fonte->marcarBancoDoAccess();
+        return fonte;
     }
     try {
         if (conexao->consultar("PRAGMA journal_mode").compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)

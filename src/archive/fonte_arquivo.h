@@ -21,6 +21,8 @@ public:
     virtual bool mudou() const { return false; }
     // A database SQLite cannot read, archived as its bytes: its journal belongs beside it.
     virtual bool bancoComoBytes() const { return false; }
+    // A database of the old suite's engine, archived as its bytes until it is converted.
+    virtual bool bancoDoAccess() const { return false; }
     // The file's permission bits.
     virtual unsigned modo() const = 0;
 };

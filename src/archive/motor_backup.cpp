@@ -10,6 +10,7 @@
 #include "archive/verificacao_zip.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
+#include "platform/formato_access.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,6 +56,7 @@ struct Pedaco {
     bool primeiro = false;
     bool ultimo = false;
     bool bancoComoBytes = false;       // on the first piece: a damaged database, archived as it is
+    bool bancoDoAccess = false;        // on the first piece: a database still in the old engine's format
     std::uint64_t tamanhoArquivo = 0;  // on the first piece
     unsigned modo = 0;                 // on the first piece
     std::vector<std::uint8_t> dados;
@@ -238,6 +240,7 @@ private:
             p->tamanhoArquivo = fonte.tamanho();
             p->modo = fonte.modo();
             p->bancoComoBytes = fonte.bancoComoBytes();
+            p->bancoDoAccess = fonte.bancoDoAccess();
             p->dados.resize(std::size_t(std::min<std::uint64_t>(TamanhoPedaco, fonte.tamanho() - lido)));
             const std::size_t n = fonte.ler(p->dados.data(), p->dados.size());
             p->ultimo = n < p->dados.size() || lido + n >= fonte.tamanho();
@@ -480,6 +483,8 @@ private:
                 if (p->primeiro && p->bancoComoBytes)
                     resultado_.falhas.append({erros::BancoNaoAbre,
                                               QStringLiteral("Banco de dados danificado, copiado como está: ") + arquivo.logico});
+                if (p->primeiro && p->bancoDoAccess)
+                    resultado_.falhas.append({erros::FormatoNaoReconhecido, mensagemBancoDoAccess(arquivo.logico)});
                 if (p->primeiro) {
                     gravador.iniciarEntrada(arquivo.nomeZip, arquivo.modificado,
                                             p->armazenado ? GravadorZip::Armazenado : GravadorZip::Deflate,

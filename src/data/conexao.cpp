@@ -2,6 +2,7 @@
 
 #include "data/banco_dados.h"
 #include "platform/erro.h"
+#include "platform/formato_access.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -271,10 +272,8 @@ void verificarCabecalho(Conexao& conexao, const char* esquema, const QString& ar
     char cabecalho[20] = {};
     // A short file reads as zeros, which is what we want here.
     arquivo->pMethods->xRead(arquivo, cabecalho, sizeof cabecalho, 0);
-    if (std::memcmp(cabecalho + 4, "Standard Jet DB", 15) == 0 || std::memcmp(cabecalho + 4, "Standard ACE DB", 15) == 0)
-        throw Erro(erros::FormatoNaoReconhecido,
-                   QStringLiteral("O arquivo '%1' é um banco de dados do Access, que este programa não consegue ler.")
-                       .arg(arquivoLogico));
+    if (cabecalhoDoAccess(cabecalho))
+        throw Erro(erros::FormatoNaoReconhecido, mensagemBancoDoAccess(arquivoLogico));
 }
 
 QString identificador(const QString& nome) {

@@ -2,6 +2,7 @@
 
 #include "platform/arquivos.h"
 #include "platform/datas.h"
+#include "platform/formato_access.h"
 #include "platform/numeros.h"
 #include "platform/plataforma.h"
 #include "platform/registro_fixo.h"
@@ -56,14 +57,14 @@ QString tabelaDoPasso(int numero) {
 // screen yet, and every open and write of the sequence would otherwise wait on its own.
 constexpr std::chrono::seconds EsperaPorBloqueios{3};
 
-// A test of the start-up whose failure counts as `seFalhar`; error 76 still reaches the one
-// handler of the sequence, which has its own rule for it.
+// A test of the start-up whose failure counts as `seFalhar`; error 76 and a database still in the
+// old engine's format still reach the one handler of the sequence, which has its own rule for each.
 template <class Teste>
 bool testar(Teste&& t, bool seFalhar) {
     try {
         return t();
     } catch (const Erro& e) {
-        if (e.numero() == erros::CaminhoNaoEncontrado)
+        if (e.numero() == erros::CaminhoNaoEncontrado || erroBancoDoAccess(e))
             throw;
         return seFalhar;
     }
@@ -82,7 +83,9 @@ void Inicio::executar() {
         try {
             executarPasso(numero);
         } catch (const Erro& e) {
-            if (e.numero() == erros::TabelaNaoEncontrada && (numero == 15 || numero == 16))
+            if (erroBancoDoAccess(e))
+                encerrarComAviso(e.descricao());
+            else if (e.numero() == erros::TabelaNaoEncontrada && (numero == 15 || numero == 16))
                 restaurarERepetir(numero);
             else
                 tratarFalha(numero, e.numero());

@@ -567,6 +567,9 @@ private slots:
         gravar(QStringLiteral("ELOVIA3/DANIFICADO.MDB-journal"), QByteArray("\0diario do danificado", 21));
         criarBancoDePares(QStringLiteral("ELOVIA3/BOM.MDB"), 3);
         gravar(QStringLiteral("ELOVIA3/BOM.MDB-journal"), QByteArray());
+        QByteArray access(4096, '\0');
+        access.replace(4, 15, "Standard Jet DB");
+        gravar(QStringLiteral("ELOVIA3/ANTIGO.MDB"), access);
         criarBancoDePares(QStringLiteral("ESCOLA/TRAVADO.MDB"), 3);
         QVERIFY(QDir().mkpath(host(QStringLiteral("ESCOLA/TRAVADO.MDB-journal"))));
         PedidoBackup pedido;
@@ -576,9 +579,11 @@ private slots:
         const ResultadoBackup r = compactar(pedido);
         QVERIFY2(r.gravado, qPrintable(falhasDe(r)));
         QVERIFY2(r.omitidos == 1 && falhasDe(r).contains(QStringLiteral("C:\\ESCOLA\\TRAVADO.MDB")), qPrintable(falhasDe(r)));
+        QVERIFY2(falhasDe(r).contains(QStringLiteral("O banco C:\\ELOVIA3\\ANTIGO.MDB ainda está no formato do Access.")),
+                 qPrintable(falhasDe(r)));
         const QString extraido = extrair(host(QStringLiteral("BACKUP/SEGUNDA.ZIP")));
         QCOMPARE(QDir(extraido + QStringLiteral("/ELOVIA3")).entryList(QDir::Files),
-                 (QStringList{"BOM.MDB", "DANIFICADO.MDB", "DANIFICADO.MDB-journal"}));
+                 (QStringList{"ANTIGO.MDB", "BOM.MDB", "DANIFICADO.MDB", "DANIFICADO.MDB-journal"}));
         QFile copia(extraido + QStringLiteral("/ELOVIA3/DANIFICADO.MDB"));
         QVERIFY(copia.open(QIODevice::ReadOnly));
         QVERIFY(copia.readAll() == danificado);

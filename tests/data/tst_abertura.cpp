@@ -44,7 +44,9 @@ private slots:
         } catch (const Erro& e) {
             QCOMPARE(e.numero(), erros::FormatoNaoReconhecido);
             QVERIFY2(e.descricao().contains(caminho), qPrintable(e.descricao()));
-            QCOMPARE(e.descricao().contains(QStringLiteral("Access")), access);
+            QCOMPARE(e.descricao() == QStringLiteral("O banco %1 ainda está no formato do Access. Converta a "
+                                                     "instalação com painel-importar.").arg(caminho),
+                     access);
         }
         QCOMPARE(arquivo.size(), qint64(conteudo.size()));  // left untouched
     }

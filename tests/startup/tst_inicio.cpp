@@ -309,6 +309,31 @@ private Q_SLOTS:
         QVERIFY(!BancoDados::abrir(Operacoes).existeTabela(tabela));
     }
 
+    // A database still in the old engine's format: the start-up names it and the importer, and ends.
+    void bancoDoAccessEncerraComAviso_data() {
+        QTest::addColumn<QString>("banco");
+        QTest::newRow("escola") << QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\E3BASICO\\ESCOLA.MDB");
+        QTest::newRow("operações") << Operacoes;
+    }
+    void bancoDoAccessEncerraComAviso() {
+        QFETCH(QString, banco);
+        Instalacao inst;
+        QFile jet(caminhos::paraHost(banco));
+        QVERIFY(jet.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray cabecalho(4096, '\0');
+        cabecalho.replace(4, 15, "Standard Jet DB");
+        jet.write(cabecalho);
+        jet.close();
+        Partida p;
+        p.executar();
+
+        QVERIFY(p.encerrou);
+        QVERIFY(!p.menuMostrado());
+        QCOMPARE(p.plataforma.textosMostrados(),
+                 QStringList{QStringLiteral("O banco %1 ainda está no formato do Access. Converta a instalação com "
+                                            "painel-importar.").arg(banco)});
+    }
+
     void registroDeCores_data() {
         QTest::addColumn<QByteArray>("guardado");
         QTest::addColumn<int>("modo");
