@@ -62,6 +62,7 @@ struct Registros::Estado {
     std::shared_ptr<Conexao> conexao;
     QStringList nomes;    // fields as the set shows them
     QStringList colunas;  // the table's columns behind them
+    std::vector<bool> moeda;  // CURRENCY columns: ten-thousandths stored, amounts shown
     QString tabela;       // empty for a read-only query
     bool atualizavel = false;
 
@@ -89,6 +90,22 @@ struct Registros::Estado {
 
     int largura() const { return int(nomes.size()); }
     bool eof() const { return !atualExcluida && posicao >= chaves.size(); }
+
+    // A cell as the set shows it: a currency column's stored integer is an amount. A value that
+    // another program stored otherwise (a REAL) is shown as it is.
+    Valor valorDe(size_t celula, int coluna) const {
+        Valor v = valores.valor(celula);
+        if (moeda[size_t(coluna)] && v.variante().typeId() == QMetaType::LongLong) return Valor::moeda(v.variante().toLongLong());
+        return v;
+    }
+    // A pending value as it is written: ten-thousandths in a currency column.
+    Valor paraGravar(size_t coluna) const {
+        const Valor& v = pendente[coluna];
+        if (!moeda[coluna] || v.nulo()) return v;
+        if (const auto d = v.emDecimosMilesimos()) return Valor(*d);
+        throw Erro(erros::ConversaoDeTipo, QStringLiteral("Erro de conversão de tipo de dados: '%1' no campo '%2.%3'.")
+                                               .arg(v.texto(), tabela, colunas[int(coluna)]));
+    }
 
     int indice(const QString& nome) const {
         for (int i = 0; i < nomes.size(); ++i)
@@ -220,7 +237,7 @@ struct Registros::Estado {
         for (size_t i = 0; i < pendente.size(); ++i) {
             if (!alterado[i]) continue;
             atribuicoes << identificador(colunas[int(i)]) + QStringLiteral(" = ?");
-            valoresSql.push_back(pendente[i]);
+            valoresSql.push_back(paraGravar(i));
         }
         if (atribuicoes.isEmpty()) return;
         valoresSql.push_back(chaves[posicao]);
@@ -242,7 +259,7 @@ struct Registros::Estado {
             if (!alterado[i]) continue;
             campos << identificador(colunas[int(i)]);
             marcadores << QStringLiteral("?");
-            valoresSql.push_back(pendente[i]);
+            valoresSql.push_back(paraGravar(i));
         }
         const QString sql = campos.isEmpty()
                                 ? QStringLiteral("INSERT INTO main.%1 DEFAULT VALUES").arg(identificador(tabela))
@@ -293,6 +310,17 @@ std::optional<Origem> origemUnica(Conexao& conexao, const QString& sql) {
     }
     if (o.nomes.isEmpty()) return std::nullopt;
     return o;
+}
+
+std::vector<bool> colunasDeMoeda(const DefinicaoTabela& definicao, const QStringList& colunas) {
+    std::vector<bool> moeda;
+    for (const QString& coluna : colunas) {
+        bool ehMoeda = false;
+        for (const auto& campo : definicao.campos)
+            if (campo.nome.compare(coluna, Qt::CaseInsensitive) == 0) ehMoeda = campo.tipo == TipoCampo::Moeda;
+        moeda.push_back(ehMoeda);
+    }
+    return moeda;
 }
 
 // The rowids of the rows a single-table SELECT returns, in its order: the same text with the
@@ -346,6 +374,7 @@ Registros BancoDados::abrirRegistros(const QString& tabelaOuSelect) {
 
     static const QRegularExpression select(QStringLiteral(R"(^\s*SELECT\s)"), QRegularExpression::CaseInsensitiveOption);
     std::optional<Chaves> chaves;
+    std::vector<bool> moeda;
     if (select.match(tabelaOuSelect).hasMatch()) {
         if (auto origem = origemUnica(conexao, tabelaOuSelect)) {
             chaves = chavesDaConsulta(conexao, tabelaOuSelect, origem->tabela);
@@ -353,12 +382,15 @@ Registros BancoDados::abrirRegistros(const QString& tabelaOuSelect) {
                 e.tabela = origem->tabela;
                 e.nomes = origem->nomes;
                 e.colunas = origem->colunas;
+                moeda = colunasDeMoeda(lerDefinicao(conexao, e.tabela), e.colunas);
             }
         }
     } else {
         e.tabela = exigirTabela(conexao, tabelaOuSelect);
-        for (const auto& campo : lerDefinicao(conexao, e.tabela).campos) e.nomes << campo.nome;
+        const DefinicaoTabela definicao = lerDefinicao(conexao, e.tabela);
+        for (const auto& campo : definicao.campos) e.nomes << campo.nome;
         e.colunas = e.nomes;
+        moeda = colunasDeMoeda(definicao, e.colunas);
         try {
             chaves = chavesDaTabela(conexao, e.tabela);
         } catch (const Erro&) {
@@ -376,7 +408,12 @@ Registros BancoDados::abrirRegistros(const QString& tabelaOuSelect) {
                                 : QStringLiteral("SELECT * FROM main.%1").arg(identificador(e.tabela));
         Comando c(conexao, sql);
         e.nomes.clear();
-        for (int i = 0; i < c.colunas(); ++i) e.nomes << QString::fromUtf8(sqlite3_column_name(c.stmt(), i));
+        moeda.clear();
+        for (int i = 0; i < c.colunas(); ++i) {
+            e.nomes << QString::fromUtf8(sqlite3_column_name(c.stmt(), i));
+            const char* declarado = sqlite3_column_decltype(c.stmt(), i);
+            moeda.push_back(declarado && qstricmp(declarado, "CURRENCY") == 0);
+        }
         Comando::Uso uso(c);
         while (c.proximo()) {
             e.lidas.push_back(qint64(e.lidas.size()));
@@ -388,6 +425,7 @@ Registros BancoDados::abrirRegistros(const QString& tabelaOuSelect) {
         e.fixas = true;
         e.tabela.clear();
     }
+    e.moeda = std::move(moeda);
     e.bof = e.chaves.empty();
     return r;
 }
@@ -440,7 +478,7 @@ Valor Registros::campo(int indice) const {
     Estado& e = estado();
     if (indice < 0 || indice >= e.largura()) campoNaoEncontrado(QString::number(indice));
     if (e.modo != Estado::Modo::Nenhum) return e.pendente[size_t(indice)];
-    return e.valores.valor(e.linhaAtual() + size_t(indice));
+    return e.valorDe(e.linhaAtual() + size_t(indice), indice);
 }
 
 Valor Registros::campo(const QString& nome) const {
@@ -455,7 +493,7 @@ void Registros::editar() {
     e.modo = Estado::Modo::Nenhum;
     const size_t linha = e.linhaAtual();
     e.pendente.clear();
-    for (int i = 0; i < e.largura(); ++i) e.pendente.push_back(e.valores.valor(linha + size_t(i)));
+    for (int i = 0; i < e.largura(); ++i) e.pendente.push_back(e.valorDe(linha + size_t(i), i));
     e.alterado.assign(size_t(e.largura()), false);
     e.modo = Estado::Modo::Edicao;
 }

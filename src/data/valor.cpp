@@ -4,7 +4,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 namespace painel {
 
@@ -20,7 +22,65 @@ QString textoDeReal(double d) {
     return t.replace(QLatin1Char('e'), QLatin1Char('E'));
 }
 
+constexpr qint64 DecimosMilesimosPorUnidade = 10000;
+
+// "922337203685477.5807", "-0.5", "12": every digit of the amount, no exponent.
+QString textoDeMoeda(qint64 decimosMilesimos) {
+    const bool negativo = decimosMilesimos < 0;
+    // The magnitude of the smallest value does not fit a qint64.
+    const quint64 magnitude = negativo ? quint64(0) - quint64(decimosMilesimos) : quint64(decimosMilesimos);
+    QString texto = QString::number(magnitude / DecimosMilesimosPorUnidade);
+    QString fracao = QStringLiteral("%1").arg(magnitude % DecimosMilesimosPorUnidade, 4, 10, QLatin1Char('0'));
+    while (fracao.endsWith(QLatin1Char('0'))) fracao.chop(1);
+    if (!fracao.isEmpty()) texto += QLatin1Char('.') + fracao;
+    return negativo ? QLatin1Char('-') + texto : texto;
+}
+
+// An amount written as text, read digit by digit: a double would lose the last ones.
+std::optional<qint64> moedaDeTexto(const QString& texto) {
+    static const QRegularExpression forma(QStringLiteral(R"(^\s*([+-]?)(\d+)(?:[.,](\d*))?\s*$)"));
+    const auto m = forma.match(texto);
+    if (!m.hasMatch()) return std::nullopt;
+    const QString fracao = m.captured(3);
+    QString digitos = m.captured(2) + fracao.left(4);
+    digitos += QString(4 - std::min<qsizetype>(4, fracao.size()), QLatin1Char('0'));
+    quint64 total = 0;
+    for (const QChar c : digitos)
+        if (__builtin_mul_overflow(total, quint64(10), &total) || __builtin_add_overflow(total, quint64(c.digitValue()), &total))
+            return std::nullopt;
+    if (fracao.size() > 4 && fracao[4].digitValue() >= 5 && __builtin_add_overflow(total, quint64(1), &total))
+        return std::nullopt;  // half away from zero, as the old engine rounds
+    const bool negativo = m.captured(1) == QLatin1String("-");
+    const quint64 limite = quint64(std::numeric_limits<qint64>::max()) + (negativo ? 1 : 0);
+    if (total > limite) return std::nullopt;
+    return negativo ? qint64(0 - total) : qint64(total);
+}
+
 }  // namespace
+
+Valor Valor::moeda(qint64 decimosMilesimos) {
+    Valor r(decimosMilesimos);
+    r.moeda_ = true;
+    return r;
+}
+
+std::optional<qint64> Valor::emDecimosMilesimos() const {
+    if (nulo()) return std::nullopt;
+    if (moeda_) return v_.toLongLong();
+    if (ehInteiro(v_)) {
+        const qint64 n = v_.toLongLong();
+        qint64 r = 0;
+        if (__builtin_mul_overflow(n, DecimosMilesimosPorUnidade, &r)) return std::nullopt;
+        return r;
+    }
+    if (ehReal(v_)) {
+        const double d = std::round(v_.toDouble() * double(DecimosMilesimosPorUnidade));
+        // 2^63 is the first double past the range; the range's own end is no double.
+        if (!std::isfinite(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0) return std::nullopt;
+        return qint64(d);
+    }
+    return moedaDeTexto(v_.toString());
+}
 
 Valor Valor::deVariante(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
@@ -60,6 +120,7 @@ bool Valor::numerico() const { return ehInteiro(v_) || ehReal(v_); }
 
 QString Valor::texto() const {
     if (nulo()) return {};
+    if (moeda_) return textoDeMoeda(v_.toLongLong());
     if (ehInteiro(v_)) return QString::number(v_.toLongLong());
     if (ehReal(v_)) return textoDeReal(v_.toDouble());
     return v_.toString();
@@ -67,6 +128,7 @@ QString Valor::texto() const {
 
 double Valor::numero() const {
     if (nulo()) return 0;
+    if (moeda_) return double(v_.toLongLong()) / double(DecimosMilesimosPorUnidade);
     if (ehInteiro(v_)) return double(v_.toLongLong());
     if (ehReal(v_)) return v_.toDouble();
     return valorNumerico(v_.toString());
@@ -74,6 +136,10 @@ double Valor::numero() const {
 
 bool operator==(const Valor& a, const Valor& b) {
     if (a.nulo() || b.nulo()) return a.nulo() && b.nulo();
+    if (a.moeda_ || b.moeda_) {
+        const auto x = a.emDecimosMilesimos(), y = b.emDecimosMilesimos();
+        return x && y && *x == *y;
+    }
     if (ehInteiro(a.v_) && ehInteiro(b.v_)) return a.v_.toLongLong() == b.v_.toLongLong();
     if (a.numerico() && b.numerico()) return a.numero() == b.numero();
     return a.texto() == b.texto();

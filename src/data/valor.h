@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace painel {
 
@@ -16,6 +17,12 @@ public:
     Valor(const QString& v) : v_(v) {}
     Valor(const char* v) : v_(QString::fromUtf8(v)) {}
     static Valor deVariante(const QVariant& v);
+    // An amount of a CURRENCY field, exact: stored as an integer count of ten-thousandths (the old
+    // engine's own form), so the whole range up to 922337203685477.5807 keeps every digit.
+    static Valor moeda(qint64 decimosMilesimos);
+    // This value as ten-thousandths for a CURRENCY field: numbers rounded to the fourth decimal,
+    // texts read exactly ("-12.3456", "12,5"); none when it is no amount or out of the range.
+    std::optional<qint64> emDecimosMilesimos() const;
 
     bool nulo() const { return !v_.isValid() || v_.isNull(); }
     bool numerico() const;
@@ -29,6 +36,7 @@ public:
 
 private:
     QVariant v_;
+    bool moeda_ = false;  // v_ holds ten-thousandths
 };
 
 }  // namespace painel

@@ -51,6 +51,7 @@ inline constexpr int TabelaJaExiste = 3010;
 inline constexpr int RegistroExcluido = 3167;
 inline constexpr int DadosAlterados = 3197;
 inline constexpr int ObjetoInvalido = 3420;
+inline constexpr int ConversaoDeTipo = 3421;
 }  // namespace erros
 
 }  // namespace painel

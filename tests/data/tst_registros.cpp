@@ -389,6 +389,46 @@ private slots:
                  erros::TabelaNaoEncontrada);
     }
 
+    // A CURRENCY field keeps ten-thousandths as an integer, which every way of reading the table
+    // shows as the amount; an amount given as a number or as text is written exactly.
+    void moedaGuardadaEmDecimosMilesimos() {
+        BancoTeste t(QStringLiteral("CREATE TABLE PAGAMENTOS (NOME TEXT(10), VALOR CURRENCY);"
+                                    "INSERT INTO PAGAMENTOS VALUES ('OUTRO', 2.5)"));  // another program's REAL
+        Registros r = t.banco.abrirRegistros(QStringLiteral("PAGAMENTOS"));
+        r.adicionarNovo();
+        r.definir(QStringLiteral("VALOR"), Valor("922337203685477.5807"));
+        r.atualizar();
+        r.adicionarNovo();
+        r.definir(QStringLiteral("VALOR"), Valor(12.34));
+        r.atualizar();
+        r.adicionarNovo();
+        r.definir(QStringLiteral("VALOR"), Valor("doze"));
+        QCOMPARE(numeroDoErro([&] { r.atualizar(); }), erros::ConversaoDeTipo);
+        r.cancelarAtualizacao();
+
+        Registros guardados = t.banco.abrirRegistros(QStringLiteral("SELECT typeof(VALOR) AS T, quote(VALOR) AS Q FROM PAGAMENTOS"));
+        QStringList formas;
+        for (; !guardados.eof(); guardados.moverProximo()) formas << guardados.campo(0).texto() + ' ' + guardados.campo(1).texto();
+        QCOMPARE(formas, (QStringList{"real 2.5", "integer 9223372036854775807", "integer 123400"}));
+
+        for (const QString& origem : {QStringLiteral("PAGAMENTOS"), QStringLiteral("SELECT VALOR FROM PAGAMENTOS"),
+                                      QStringLiteral("SELECT VALOR FROM PAGAMENTOS ORDER BY 1 DESC LIMIT 3")}) {
+            Registros v = t.banco.abrirRegistros(origem);
+            QStringList lidos;
+            for (; !v.eof(); v.moverProximo()) lidos << v.campo(QStringLiteral("VALOR")).texto();
+            lidos.sort();
+            QCOMPARE(lidos, (QStringList{"12.34", "2.5", "922337203685477.5807"}));
+        }
+        r.moverPrimeiro();
+        r.moverProximo();
+        r.moverProximo();
+        QCOMPARE(r.campo(QStringLiteral("VALOR")).numero(), 12.34);
+        r.editar();  // an edit that leaves the amount alone writes it back unchanged
+        r.definir(QStringLiteral("NOME"), Valor("ANA"));
+        r.atualizar();
+        QVERIFY(r.campo(QStringLiteral("VALOR")) == Valor(12.34));
+    }
+
     void tabelaDoSistemaRecusaMudancas() {
         BancoTeste t(Operadores);
         t.banco.permitirVazio(QStringLiteral("ACESSO"), QStringLiteral("NOME"), true);

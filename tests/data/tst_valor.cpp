@@ -1,6 +1,7 @@
 #include "data/valor.h"
 
 #include <QTest>
+#include <limits>
 
 using painel::Valor;
 
@@ -66,6 +67,38 @@ private slots:
         QVERIFY(Valor::deVariante(QVariant(true)) == Valor(-1));
         QCOMPARE(Valor::deVariante(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 9))).texto(),
                  QStringLiteral("2024-02-29 13:05:09"));
+    }
+
+    // Amounts of a CURRENCY field in ten-thousandths: every digit over the whole range.
+    void moeda_data() {
+        QTest::addColumn<Valor>("valor");
+        QTest::addColumn<qint64>("decimosMilesimos");  // -1 where none
+        QTest::addColumn<QString>("texto");
+        const qint64 maximo = std::numeric_limits<qint64>::max(), minimo = std::numeric_limits<qint64>::min();
+        QTest::newRow("maior") << Valor("922337203685477.5807") << maximo << "922337203685477.5807";
+        QTest::newRow("menor") << Valor("-922337203685477.5808") << minimo << "-922337203685477.5808";
+        QTest::newRow("além") << Valor("922337203685477.5808") << qint64(-1) << "";
+        QTest::newRow("vírgula") << Valor("12,5") << qint64(125000) << "12.5";
+        QTest::newRow("quinta casa") << Valor("0.00005") << qint64(1) << "0.0001";
+        QTest::newRow("real") << Valor(0.1) << qint64(1000) << "0.1";
+        QTest::newRow("inteiro") << Valor(-3) << qint64(-30000) << "-3";
+        QTest::newRow("inteiro além") << Valor(qint64(1) << 60) << qint64(-1) << "";
+        QTest::newRow("texto") << Valor("doze") << qint64(-1) << "";
+    }
+    void moeda() {
+        QFETCH(Valor, valor);
+        QFETCH(qint64, decimosMilesimos);
+        QFETCH(QString, texto);
+        const auto d = valor.emDecimosMilesimos();
+        QCOMPARE(d.has_value(), decimosMilesimos != -1);
+        if (!d) return;
+        QCOMPARE(*d, decimosMilesimos);
+        const Valor m = Valor::moeda(*d);
+        QCOMPARE(m.texto(), texto);
+        QVERIFY(m.numerico());
+        QCOMPARE(m.numero(), double(*d) / 10000);
+        QVERIFY(m == valor);
+        QCOMPARE(m.variante().toLongLong(), *d);  // what a statement binds
     }
 };
 
