@@ -6,6 +6,7 @@
 #include "install/modelo_banco.h"
 #include "install/pasta_em_montagem.h"
 #include "install/transporte_demo.h"
+#include "platform/arquivos.h"
 #include "platform/texto.h"
 #include "startup/instalacao.h"
 
@@ -33,20 +34,30 @@ bool pastaVazia(const QString& caminho) {
            QDir(caminho).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
-void montar(const PastaEmMontagem& pasta, const OpcoesInstalacao& opcoes) {
+// Every file of a new installation, each by its own step. `ausentes` makes only the files that
+// the folder lacks (whatever their letter case) and returns their names; an existing one is
+// never touched.
+QStringList montar(const PastaEmMontagem& pasta, const OpcoesInstalacao& opcoes, bool ausentes = false) {
+    QStringList feitos;
+    const auto criar = [&](const QString& relativo, auto&& passo) {
+        if (ausentes && arquivos::existe(pasta.logico(relativo)))
+            return;
+        pasta.criar(relativo, passo);
+        feitos << relativo;
+    };
     const QString programa = nomeExecutavel(QStringLiteral("painel"));
-    pasta.copiarPrograma(opcoes.pastaProgramas, programa, programa);
-    pasta.criarPasta(QStringLiteral("E3BASICO"));
-    pasta.criar(QStringLiteral("PAINEL.INI"), [&] {
+    criar(programa, [&] { pasta.copiarPrograma(opcoes.pastaProgramas, programa, programa); });
+    criar(QStringLiteral("E3BASICO"), [&] { pasta.criarPasta(QStringLiteral("E3BASICO")); });
+    criar(QStringLiteral("PAINEL.INI"), [&] {
         DadosInstalacao dados;
         dados.chavePublica = opcoes.chavePublica;
         dados.gravar(pasta.logico(QStringLiteral("PAINEL.INI")));
     });
-    pasta.criar(ArquivoDadosTransporte, [&] {
+    criar(ArquivoDadosTransporte, [&] {
         (opcoes.demo ? dadosTransporteDemo() : DadosTransporte()).gravar(pasta.logico(ArquivoDadosTransporte));
     });
     // Its presence makes the menu show the exit caption.
-    pasta.criar(QStringLiteral("NORMAL.TXT"), [&] { texto::gravarLinhas(pasta.logico(QStringLiteral("NORMAL.TXT")), {}); });
+    criar(QStringLiteral("NORMAL.TXT"), [&] { texto::gravarLinhas(pasta.logico(QStringLiteral("NORMAL.TXT")), {}); });
 
     const struct {
         const char* modelo;
@@ -54,13 +65,14 @@ void montar(const PastaEmMontagem& pasta, const OpcoesInstalacao& opcoes) {
     } bancos[] = {{"operacoes", "XMSDOS7.MDB"}, {"arquivo", "XARQUIVO.MDB"}, {"escolas", "ESCOLAS.MDB"}};
     for (const auto& banco : bancos) {
         const QString arquivo = QLatin1String(banco.arquivo);
-        pasta.criar(arquivo, [&] { criarBanco(modeloEmbutido(QLatin1String(banco.modelo)), pasta.logico(arquivo)); });
+        criar(arquivo, [&] { criarBanco(modeloEmbutido(QLatin1String(banco.modelo)), pasta.logico(arquivo)); });
     }
 
     if (opcoes.demo) {
         criarEscolaDemo(pasta, opcoes.pastaProgramas, opcoes.anoAtual);
         criarArquivosTransporteDemo(pasta);
     }
+    return feitos;
 }
 
 }  // namespace
@@ -71,6 +83,12 @@ QString nomeExecutavel(const QString& programa) {
 #else
     return programa;
 #endif
+}
+
+QStringList completar(const QString& pastaElovia3, const QString& pastaProgramas) {
+    OpcoesInstalacao opcoes;
+    opcoes.pastaProgramas = pastaProgramas;
+    return montar(PastaEmMontagem(pastaElovia3, pastaElovia3), opcoes, true);
 }
 
 QString instalar(const OpcoesInstalacao& opcoes) {

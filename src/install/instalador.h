@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace painel::instalacao {
 
@@ -17,6 +18,12 @@ struct OpcoesInstalacao {
 // ELOVIA3 behind. A destination whose ELOVIA3 is not empty is refused. Failures raise
 // FalhaInstalacao.
 QString instalar(const OpcoesInstalacao& opcoes);
+
+// Gives an existing ELOVIA3 folder (host path) what a new installation has and it lacks: the
+// program from `pastaProgramas`, PAINEL.INI, the transport lists, the templates. A file that
+// exists, whatever its letter case, is never replaced. Returns the names made; failures raise
+// FalhaInstalacao.
+QStringList completar(const QString& pastaElovia3, const QString& pastaProgramas);
 
 // A program's file name on this system ("painel" here, "painel.exe" on Windows).
 QString nomeExecutavel(const QString& programa);

@@ -12,7 +12,9 @@ QChar deslocado(QChar c, int deslocamento) {
     return (codigo < 0 || novo < 0 || novo > 255) ? c : texto::caractereCp1252(novo);
 }
 
-QString deslocar(const QString& texto, int deslocamento) {
+}  // namespace
+
+QString deslocarCodigos(const QString& texto, int deslocamento) {
     if (texto::aparar(texto).isEmpty())
         return {};
     QString resultado;
@@ -22,11 +24,9 @@ QString deslocar(const QString& texto, int deslocamento) {
     return resultado;
 }
 
-}  // namespace
-
-QString codificarEmpresa(const QString& texto) { return deslocar(texto, DeslocamentoEmpresa); }
+QString codificarEmpresa(const QString& texto) { return deslocarCodigos(texto, DeslocamentoEmpresa); }
 // The start-up reads the stored value trimmed before it lowers the codes.
-QString decodificarEmpresa(const QString& texto) { return deslocar(texto::aparar(texto), -DeslocamentoEmpresa); }
+QString decodificarEmpresa(const QString& texto) { return deslocarCodigos(texto::aparar(texto), -DeslocamentoEmpresa); }
 
 std::optional<QChar> caractereSemVolta(const QString& texto) {
     const QString guardado = codificarEmpresa(texto);

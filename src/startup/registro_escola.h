@@ -15,6 +15,8 @@ inline constexpr int DeslocamentoEmpresa = 1;
 // trimming its blanks gives the empty text; decoding trims the stored text first.
 QString codificarEmpresa(const QString& texto);
 QString decodificarEmpresa(const QString& texto);
+// The same rule for any amount: the old suite stored the record with its own.
+QString deslocarCodigos(const QString& texto, int deslocamento);
 
 // The first character of `texto` that a save and a later read of the school record would not
 // give back as it is; none when the whole text comes back. The school configuration refuses such

@@ -3,6 +3,7 @@
 #include "install/escola_demo.h"
 #include "install/falha_instalacao.h"
 #include "install/instalador.h"
+#include "platform/caminhos.h"
 #include "platform/ini.h"
 #include "platform/texto.h"
 #include "startup/instalacao.h"
@@ -310,6 +311,27 @@ private slots:
         const QString pasta = instalar(opcoes(destino.path(), false));
         QCOMPARE(conteudoDe(destino.path()), QStringList{"ELOVIA3"});
         QVERIFY(QFile::exists(pasta + "/XMSDOS7.MDB"));
+    }
+
+    // An old installation gets what it lacks; what it has, in any letter case, stays as it was.
+    void completaSemSubstituir() {
+        QTemporaryDir destino;
+        const QString pasta = destino.filePath("ELOVIA3");
+        QVERIFY(QDir().mkpath(pasta + "/e3basico"));
+        gravar(pasta + "/painel.ini", "[ANTIGO]\r\n");
+        gravar(pasta + "/XMSDOS7.MDB", "banco antigo");
+        caminhos::definirUnidades(QStringLiteral("C=") + destino.path());
+
+        QStringList feitos = completar(pasta, programas.path());
+        feitos.sort();
+        QStringList esperado{"ESCOLAS.MDB", "NORMAL.TXT", "TRANSPORTE.INI", "XARQUIVO.MDB", nomeExecutavel("painel")};
+        esperado.sort();
+        QCOMPARE(feitos, esperado);
+        QCOMPARE(conteudo(pasta + "/painel.ini"), QByteArray("[ANTIGO]\r\n"));
+        QCOMPARE(conteudo(pasta + "/XMSDOS7.MDB"), QByteArray("banco antigo"));
+        QCOMPARE(conteudo(pasta + "/" + nomeExecutavel("painel")), QByteArray("programa principal"));
+        QCOMPARE(tabelasDe(pasta + "/XARQUIVO.MDB"), TabelasPrincipal);
+        QCOMPARE(completar(pasta, programas.path()), QStringList());  // a second run has nothing to add
     }
 
     void falhaNaoDeixaInstalacaoPelaMetade() {
