@@ -95,10 +95,43 @@ int Conexao::aguardarBloqueio(void* dados, int vezes) {
 
 Conexao::~Conexao() { fechar(); }
 
+namespace {
+constexpr size_t ComandosGuardados = 48;
+}
+
+sqlite3_stmt* Conexao::tomarComando(const QByteArray& sql) {
+    exigirAberta();
+    for (auto it = guardados_.rbegin(); it != guardados_.rend(); ++it) {
+        if (it->first == sql) {
+            sqlite3_stmt* stmt = it->second;
+            guardados_.erase(std::next(it).base());
+            return stmt;
+        }
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK) falhar(rc);
+    return stmt;
+}
+
+void Conexao::devolverComando(QByteArray sql, sqlite3_stmt* stmt) {
+    if (!stmt) return;
+    // A statement left before its last row would keep its read lock on the file.
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    guardados_.emplace_back(std::move(sql), stmt);
+    if (guardados_.size() > ComandosGuardados) {
+        sqlite3_finalize(guardados_.front().second);
+        guardados_.erase(guardados_.begin());
+    }
+}
+
 void Conexao::fechar() {
     if (!db_) return;
     sqlite3_finalize(versao_);
     versao_ = nullptr;
+    for (auto& [sql, stmt] : guardados_) sqlite3_finalize(stmt);
+    guardados_.clear();
     // Statements of record sets still alive are finalised later; close_v2 waits for them.
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -182,14 +215,16 @@ bool Conexao::marcaAtual(const Marca& m) const {
     return ultimaVersao_ == m.versaoArquivo;
 }
 
-Comando::Comando(Conexao& conexao, const QString& sql) : conexao_(conexao) {
-    conexao_.exigirAberta();
-    const QByteArray texto = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(conexao_.db(), texto.constData(), int(texto.size()), &stmt_, nullptr);
-    if (rc != SQLITE_OK) conexao_.falhar(rc);
+Comando::Comando(Conexao& conexao, const QString& sql) : conexao_(conexao), sql_(sql.toUtf8()) {
+    stmt_ = conexao_.tomarComando(sql_);
 }
 
-Comando::~Comando() { sqlite3_finalize(stmt_); }
+Comando::~Comando() {
+    if (conexao_.aberta())
+        conexao_.devolverComando(std::move(sql_), stmt_);
+    else
+        sqlite3_finalize(stmt_);
+}
 
 void Comando::ligar(int indice, const Valor& valor) {
     const QVariant& v = valor.variante();

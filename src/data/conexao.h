@@ -2,9 +2,11 @@
 
 #include "data/valor.h"
 
+#include <QByteArray>
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -52,6 +54,13 @@ public:
     // its thread is bounded tighter (LimiteEsperaBloqueios).
     static constexpr std::chrono::milliseconds esperaBloqueio{10000};
 
+    // Prepared statements are kept by their text for the next Comando of the same text: schema
+    // reads, counters and record sets ask the same few questions for every table and field, and
+    // preparing costs more than running them. SQLite prepares a kept one again by itself when the
+    // schema changed since.
+    sqlite3_stmt* tomarComando(const QByteArray& sql);
+    void devolverComando(QByteArray sql, sqlite3_stmt* stmt);
+
 private:
     std::int64_t versaoArquivo() const;
     static int aguardarBloqueio(void* conexao, int vezes);
@@ -62,6 +71,7 @@ private:
     mutable std::int64_t verificadoEm_ = 0;  // milliseconds of a monotonic clock
     mutable std::int64_t ultimaVersao_ = 0;
     std::chrono::steady_clock::time_point inicioEspera_;
+    std::vector<std::pair<QByteArray, sqlite3_stmt*>> guardados_;  // the most recently returned last
 };
 
 // A prepared statement. A statement that stopped before its last row holds a shared lock on the
@@ -99,6 +109,7 @@ public:
 
 private:
     Conexao& conexao_;
+    QByteArray sql_;
     sqlite3_stmt* stmt_ = nullptr;
 };
 
