@@ -94,8 +94,9 @@ struct Registros::Estado {
     // A cell as the set shows it: a currency column's stored integer is an amount. A value that
     // another program stored otherwise (a REAL) is shown as it is.
     Valor valorDe(size_t celula, int coluna) const {
+        if (!moeda[size_t(coluna)]) return valores.valor(celula);
         Valor v = valores.valor(celula);
-        if (moeda[size_t(coluna)] && v.variante().typeId() == QMetaType::LongLong) return Valor::moeda(v.variante().toLongLong());
+        if (v.variante().typeId() == QMetaType::LongLong) return Valor::moeda(v.variante().toLongLong());
         return v;
     }
     // A pending value as it is written: ten-thousandths in a currency column.
