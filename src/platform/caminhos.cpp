@@ -1,6 +1,7 @@
 #include "platform/caminhos.h"
 
 #include "platform/erro.h"
+#include "platform/estacao.h"
 #include "platform/falha_arquivo.h"
 #include "platform/texto.h"
 
@@ -68,7 +69,7 @@ Unidades lerMapa(const QString& mapa) {
 }
 
 Unidades& unidades() {
-    static Unidades atuais = lerMapa(qEnvironmentVariable("ELOVIA_UNIDADES"));
+    static Unidades atuais = lerMapa(estacao::mapaDeUnidades());
     return atuais;
 }
 
