@@ -129,7 +129,8 @@ QList<std::pair<QString, QString>> ArquivoIni::pares(const QString& secao) const
         const auto par = parDe(linhas[i]);
         const bool repetida = par && std::any_of(encontrados.begin(), encontrados.end(),
                                                  [&](const auto& e) { return mesmoNome(e.first, par->chave); });
-        if (par && !par->chave.isEmpty() && !repetida)
+        const bool comentario = par && (par->chave.startsWith(u';') || par->chave.startsWith(u'#'));
+        if (par && !par->chave.isEmpty() && !repetida && !comentario)
             encontrados.append({par->chave, semAspas(par->valor).left(tamanhoMaximoValor)});
     }
     return encontrados;

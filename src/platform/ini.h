@@ -17,7 +17,7 @@ public:
     explicit ArquivoIni(const QString& arquivo);
     QString ler(const QString& secao, const QString& chave) const;
     // Every key of the first section named `secao` with its value, in the file's order (the first of
-    // a repeated key only), read as `ler` reads them.
+    // a repeated key only), read as `ler` reads them; a line that begins with ';' or '#' is a comment.
     QList<std::pair<QString, QString>> pares(const QString& secao) const;
 
 private:
