@@ -9,6 +9,7 @@
 //                                                  size and SHA-256
 #include "platform/erro.h"
 #include "platform/gravacao.h"
+#include "platform/sobre_programa.h"
 #include "updates/assinatura.h"
 
 #include <QCoreApplication>
@@ -64,9 +65,19 @@ std::optional<qint64> numeroPositivo(const QString& texto) {
     return ok && n > 0 ? std::optional<qint64>(n) : std::nullopt;
 }
 
+const QString Ajuda = QStringLiteral(
+    "Uso: painel-assinar --nova-chave SECRETA PUBLICA\n"
+    "     painel-assinar SECRETA ARQUIVO --versao N [--validade DIAS]   (grava ARQUIVO.sig)\n"
+    "Cria o par de chaves do fornecedor, ou assina um arquivo de atualização: o registro assinado traz\n"
+    "o nome em minúsculas, a versão N (maior que a da atualização anterior do arquivo), o último dia\n"
+    "em que vale (365 dias por padrão), o tamanho e o SHA-256.\n"
+    "Status de saída: 0 feito; 1 falha ao ler ou gravar; 2 linha de comando errada.\n");
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto codigo = responderVersaoOuAjuda(argc, argv, "painel-assinar", Ajuda))
+        return *codigo;
     QCoreApplication app(argc, argv);
     QTextStream saida(stdout);
     QTextStream erros(stderr);
@@ -87,7 +98,6 @@ int main(int argc, char** argv) {
         erros << erro.descricao() << '\n';
         return 1;
     }
-    erros << "Uso: painel-assinar --nova-chave SECRETA PUBLICA\n"
-          << "     painel-assinar SECRETA ARQUIVO --versao N [--validade DIAS]   (grava ARQUIVO.sig)\n";
+    erros << Ajuda;
     return 2;
 }

@@ -5,9 +5,9 @@
 #include "archive/conferencia_zip.h"
 #include "archive/status_zip.h"
 #include "backup/backup_agendado.h"
-#include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/plataforma_terminal.h"
+#include "platform/sobre_programa.h"
 #include "startup/estado.h"
 #include "startup/inicio.h"
 
@@ -79,26 +79,44 @@ int verificar(const QString& arquivo) {
     }
 }
 
+const QString Ajuda = QStringLiteral(
+    "Uso: painel-backup [--programa PASTA_ELOVIA3]\n"
+    "     painel-backup --verificar ARQUIVO.ZIP\n"
+    "Faz o backup da instalação na pasta de backup do parâmetro 3, sem janelas, e o confere.\n"
+    "Sem --programa, a pasta do programa é a deste executável; a cópia de /usr/bin usa a de\n"
+    "[INSTALACAO] Programa do arquivo de configuração da estação (/etc/elovia/painel.conf).\n"
+    "Status de saída: 0 backup completo; 2 feito, mas com arquivos de fora; 1 nenhum backup feito\n"
+    "(com --verificar: o arquivo tem defeito ou não existe); 64 linha de comando errada.\n");
+
 int uso() {
-    avisos() << "Uso: painel-backup [--programa PASTA_ELOVIA3]\n"
-               "     painel-backup --verificar ARQUIVO.ZIP\n"
-               "Sem --programa, a pasta do programa é a deste executável.\n";
+    avisos() << Ajuda;
     return 64;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto codigo = responderVersaoOuAjuda(argc, argv, "painel-backup", Ajuda))
+        return *codigo;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("painel-backup"));
     const QStringList argumentos = QCoreApplication::arguments().mid(1);
     if (argumentos.size() == 2 && argumentos[0] == QLatin1String("--verificar"))
         return verificar(argumentos[1]);
-    QString programa = caminhos::paraLogico(QCoreApplication::applicationDirPath());
-    if (argumentos.size() == 2 && argumentos[0] == QLatin1String("--programa"))
+    QString programa;
+    if (argumentos.size() == 2 && argumentos[0] == QLatin1String("--programa")) {
         programa = pastaProgramaDoArgumento(argumentos[1]);
-    else if (!argumentos.isEmpty())
+    } else if (!argumentos.isEmpty()) {
         return uso();
+    } else {
+        QString motivo;
+        const auto padrao = pastaProgramaPadrao(motivo);
+        if (!padrao) {
+            avisos() << motivo << Qt::endl;
+            return backup::BackupAgendado::NaoFeito;
+        }
+        programa = *padrao;
+    }
 
     Estado estado;
     int codigo = backup::BackupAgendado::NaoFeito;

@@ -3,12 +3,16 @@
 // update files; --demo without one makes a key pair and leaves its secret key beside ELOVIA3.
 // painel-instalar --senha-master PASTA_ELOVIA3 sets or resets the master password of that
 // installation's school.
+// painel-instalar --configurar-estacao UNIDADES PROGRAMA writes this workstation's settings file.
+#include "install/configuracao_estacao.h"
 #include "install/escola_demo.h"
 #include "install/falha_instalacao.h"
 #include "install/instalador.h"
 #include "install/senha_master_servidor.h"
 #include "platform/erro.h"
+#include "platform/estacao.h"
 #include "platform/plataforma_terminal.h"
+#include "platform/sobre_programa.h"
 #include "startup/estado.h"
 #include "startup/inicio.h"
 #include "updates/assinatura.h"
@@ -53,9 +57,47 @@ int definirSenhaMaster(const QString& pastaElovia3) {
     return codigo;
 }
 
+int configurarEstacao(const QString& unidades, const QString& programa) {
+    using namespace painel;
+    try {
+        instalacao::configurarEstacao({unidades, programa});
+    } catch (const instalacao::FalhaInstalacao& falha) {
+        avisosDoTerminal() << falha.mensagem() << '\n' << "A configuração da estação não foi alterada." << Qt::endl;
+        return 1;
+    }
+    saidaDoTerminal() << "Configuração da estação gravada em " << estacao::arquivoConfiguracao() << ".\n"
+                      << "Pastas do backup noturno em " << instalacao::arquivoPastasDoBackup()
+                      << " (depois de mudá-las: systemctl daemon-reload)." << Qt::endl;
+    return 0;
+}
+
+// The built programs beside this tool in a build tree or an installation; the package keeps them
+// in a folder of their own.
+QString pastaDosProgramas() {
+    return painel::estacao::executavelDoPacote() ? painel::estacao::pastaDosProgramasDoPacote()
+                                                 : QCoreApplication::applicationDirPath();
+}
+
+const QString Ajuda = QStringLiteral(
+    "Uso: painel-instalar [--demo] [--chave-publica CHAVE] DESTINO\n"
+    "     painel-instalar --senha-master PASTA_ELOVIA3\n"
+    "     painel-instalar --configurar-estacao UNIDADES PROGRAMA\n"
+    "Cria a pasta ELOVIA3 dentro de DESTINO; com --demo, também a escola de demonstração ESCOLA1.\n"
+    "CHAVE é a chave pública que painel-assinar --nova-chave escreve; sem ela nenhuma atualização é "
+    "instalada. Com --demo e sem CHAVE, um par de chaves de demonstração é criado.\n"
+    "--senha-master grava ou troca a senha master da escola da instalação em PASTA_ELOVIA3 (a pasta do "
+    "programa, como em painel-backup --programa), sem pedir a atual: no terminal ela é digitada duas "
+    "vezes, sem eco; fora dele, é lida uma linha da entrada padrão.\n"
+    "--configurar-estacao grava a configuração desta estação (/etc/elovia/painel.conf): UNIDADES como "
+    "'C=/srv/elovia/c;D=/mnt/backup' e PROGRAMA a pasta do programa, como 'C:\\ELOVIA3'; e as pastas "
+    "que o backup noturno pode gravar.\n"
+    "Status de saída: 0 feito; 1 nada foi feito.\n");
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto codigo = painel::responderVersaoOuAjuda(argc, argv, "painel-instalar", Ajuda))
+        return *codigo;
     QCoreApplication app(argc, argv);
     QTextStream saida(stdout);
     QTextStream erros(stderr);
@@ -66,6 +108,8 @@ int main(int argc, char** argv) {
     const QStringList argumentos = app.arguments().mid(1);
     if (argumentos.size() == 2 && argumentos[0] == QLatin1String("--senha-master"))
         return definirSenhaMaster(argumentos[1]);
+    if (argumentos.size() == 3 && argumentos[0] == QLatin1String("--configurar-estacao"))
+        return configurarEstacao(argumentos[1], argumentos[2]);
     for (qsizetype i = 0; i < argumentos.size(); ++i) {
         if (argumentos[i] == QLatin1String("--demo")) {
             opcoes.demo = true;
@@ -79,19 +123,11 @@ int main(int argc, char** argv) {
     if (destinos.size() != 1 || destinos[0].startsWith(QLatin1Char('-')) || !chaveValida) {
         if (!chaveValida)
             erros << "A chave pública não é uma chave de painel-assinar.\n";
-        erros << "Uso: painel-instalar [--demo] [--chave-publica CHAVE] DESTINO\n"
-              << "     painel-instalar --senha-master PASTA_ELOVIA3\n"
-              << "Cria a pasta ELOVIA3 dentro de DESTINO; com --demo, também a escola de demonstração "
-              << painel::instalacao::PastaEscolaDemo << ".\n"
-              << "CHAVE é a chave pública que painel-assinar --nova-chave escreve; sem ela nenhuma atualização é "
-                 "instalada. Com --demo e sem CHAVE, um par de chaves de demonstração é criado.\n"
-              << "--senha-master grava ou troca a senha master da escola da instalação em PASTA_ELOVIA3 (a pasta do "
-                 "programa, como em painel-backup --programa), sem pedir a atual: no terminal ela é digitada duas "
-                 "vezes, sem eco; fora dele, é lida uma linha da entrada padrão.\n";
+        erros << Ajuda;
         return 1;
     }
     opcoes.destino = QDir::fromNativeSeparators(destinos[0]);
-    opcoes.pastaProgramas = QCoreApplication::applicationDirPath();
+    opcoes.pastaProgramas = pastaDosProgramas();
     opcoes.anoAtual = QDate::currentDate().year();
     std::optional<painel::assinatura::ParDeChaves> parDemo;
     if (opcoes.demo && opcoes.chavePublica.isEmpty()) {

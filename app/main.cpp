@@ -8,6 +8,8 @@
 #include "menu/janela_painel.h"
 #include "operators/janela_gerente.h"
 #include "platform/plataforma_qt.h"
+#include "platform/sobre_programa.h"
+#include "platform/traducao_qt.h"
 #include "startup/estado.h"
 #include "startup/inicio.h"
 
@@ -16,8 +18,16 @@
 using namespace painel;
 
 int main(int argc, char** argv) {
+    const QString ajuda = QStringLiteral(
+        "Uso: painel\n"
+        "O menu do ELOVIA 2000. Roda a partir da pasta ELOVIA3 da instalação (a pasta deste executável),\n"
+        "que ele repara e atualiza a cada início. O mapa de unidades vem de ELOVIA_UNIDADES ou, sem ela,\n"
+        "do arquivo de configuração da estação (/etc/elovia/painel.conf). Numa estação, inicie com elovia.\n");
+    if (const auto codigo = responderVersaoOuAjuda(argc, argv, "painel", ajuda))
+        return *codigo;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("painel"));
+    carregarTraducoesQt(app);
 
     PlataformaQt plataforma;
     Estado estado;

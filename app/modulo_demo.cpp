@@ -1,6 +1,9 @@
 // A stand-in for the suite's module programs in a demo installation: it shows the command line it
 // was started with and appends it to MODULOS.LOG beside itself, so that a person or a test can see
 // what the menu handed over.
+#include "platform/sobre_programa.h"
+#include "platform/traducao_qt.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
@@ -9,6 +12,12 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    const QString ajuda = QStringLiteral(
+        "Uso: painel-modulo-demo [LINHA_DE_COMANDO]\n"
+        "Módulo de demonstração: mostra a linha de comando recebida do menu e a acrescenta a MODULOS.LOG,\n"
+        "na pasta do programa. PAINEL_MODULO_DEMO_SEGUNDOS fecha a janela depois desse tempo.\n");
+    if (const auto codigo = painel::responderVersaoOuAjuda(argc, argv, "painel-modulo-demo", ajuda))
+        return *codigo;
     // The line is written before anything that needs the display, so that what the menu handed
     // over is on record even where no window can be shown.
     const QFileInfo programa(QString::fromLocal8Bit(argv[0]));
@@ -20,6 +29,7 @@ int main(int argc, char** argv) {
     log.close();
 
     QApplication app(argc, argv);
+    painel::carregarTraducoesQt(app);
 
     QLabel janela(QStringLiteral("<h2>%1</h2><p>Linha de comando recebida:</p><p><b>%2</b></p>")
                       .arg(nome.toHtmlEscaped(), argumento.toHtmlEscaped()));

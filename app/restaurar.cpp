@@ -12,12 +12,15 @@
 #include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/plataforma_terminal.h"
+#include "platform/sobre_programa.h"
 #include "platform/texto.h"
+#include "platform/traducao_qt.h"
 #include "restore/restauracao.h"
 #include "restore/restauracao_janela.h"
 
 #include <QApplication>
 #include <QTextStream>
+#include <optional>
 
 using namespace painel;
 
@@ -28,7 +31,15 @@ QTextStream& avisos() { return avisosDoTerminal(); }
 
 bool unidadeValida(const QString& unidade) { return unidade.size() == 2 && unidade[1] == u':'; }
 
-QString programaDoExecutavel() { return caminhos::paraLogico(QCoreApplication::applicationDirPath()); }
+// The installation of a command line without --programa; nothing (and the reason on the error
+// stream) when this copy has none.
+std::optional<QString> programaPadrao() {
+    QString motivo;
+    const auto programa = pastaProgramaPadrao(motivo);
+    if (!programa)
+        avisosDoTerminal() << motivo << Qt::endl;
+    return programa;
+}
 
 // A database is named as the suite names its files, below CaminhoBase: "ELOVIA3\ESCOLA1\ARQUIVO.MDB"
 // is ESCOLA1\ARQUIVO.MDB of the installation, whatever its folder is called. "" for another name.
@@ -69,20 +80,24 @@ bool lerOpcoes(const QStringList& argumentos, Opcoes& opcoes) {
             return false;
         }
     }
-    opcoes.pedido.programa = opcoes.programa.isEmpty() ? programaDoExecutavel() : opcoes.programa;
     const bool escolha = !opcoes.pedido.escola.isEmpty() || !opcoes.pedido.bancos.isEmpty();
     return !opcoes.arquivo.isEmpty() && !(opcoes.pedido.escola.size() && opcoes.pedido.bancos.size()) &&
            (!opcoes.verificar || (!escolha && !opcoes.sim));
 }
 
+const QString Ajuda = QStringLiteral(
+    "Uso: painel-restaurar --verificar ARQUIVO.ZIP [--programa PASTA_ELOVIA3]\n"
+    "     painel-restaurar ARQUIVO.ZIP [--escola NOME | --banco ELOVIA3\\PASTA\\BANCO.MDB ...] [--programa PASTA_ELOVIA3]\n"
+    "                      [--unidade X:] [--sim]\n"
+    "     painel-restaurar --janela [PASTA_DOS_BACKUPS] [--unidade X:] [--programa PASTA_ELOVIA3]\n"
+    "Sem --programa, a instalação restaurada é a pasta deste executável (a cópia de /usr/bin usa\n"
+    "[INSTALACAO] Programa de /etc/elovia/painel.conf); com --unidade, tudo vai para baixo da raiz da\n"
+    "unidade X:. Sem --sim, pergunta antes de substituir os arquivos instalados.\n"
+    "Sem PASTA_DOS_BACKUPS, a janela mostra os da pasta de backup da instalação (parâmetro 3).\n"
+    "Status de saída: 0 verificado ou restaurado; 1 recusado, desistido ou com falha; 64 linha de comando errada.\n");
+
 int uso() {
-    avisos() << "Uso: painel-restaurar --verificar ARQUIVO.ZIP [--programa PASTA_ELOVIA3]\n"
-               "     painel-restaurar ARQUIVO.ZIP [--escola NOME | --banco ELOVIA3\\PASTA\\BANCO.MDB ...] [--programa PASTA_ELOVIA3]\n"
-               "                      [--unidade X:] [--sim]\n"
-               "     painel-restaurar --janela [PASTA_DOS_BACKUPS] [--unidade X:] [--programa PASTA_ELOVIA3]\n"
-               "Sem --programa, a instalação restaurada é a pasta deste executável; com --unidade, tudo vai\n"
-               "para baixo da raiz da unidade X:. Sem --sim, pergunta antes de substituir os arquivos instalados.\n"
-               "Sem PASTA_DOS_BACKUPS, a janela mostra os da pasta de backup da instalação (parâmetro 3).\n";
+    avisos() << Ajuda;
     return 64;
 }
 
@@ -113,8 +128,9 @@ bool confirmado() {
 int janela(int argc, char** argv) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("painel-restaurar"));
+    carregarTraducoesQt(app);
     const QStringList argumentos = QApplication::arguments().mid(2);
-    QString pasta, unidade, programa = programaDoExecutavel();
+    QString pasta, unidade, programa;
     for (qsizetype i = 0; i < argumentos.size(); ++i) {
         const QString& a = argumentos[i];
         const bool temValor = i + 1 < argumentos.size();
@@ -126,6 +142,12 @@ int janela(int argc, char** argv) {
             pasta = a;
         else
             return uso();
+    }
+    if (programa.isEmpty()) {
+        const auto padrao = programaPadrao();
+        if (!padrao)
+            return 1;
+        programa = *padrao;
     }
     if (pasta.isEmpty()) {
         PlataformaTerminal plataforma(programa, [] {}, 1);
@@ -151,6 +173,8 @@ int janela(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto codigo = responderVersaoOuAjuda(argc, argv, "painel-restaurar", Ajuda))
+        return *codigo;
     if (argc >= 2 && QByteArray(argv[1]) == "--janela")
         return janela(argc, argv);
     QCoreApplication app(argc, argv);
@@ -159,6 +183,13 @@ int main(int argc, char** argv) {
     if (!lerOpcoes(QCoreApplication::arguments().mid(1), opcoes))
         return uso();
     opcoes.pedido.arquivo = opcoes.arquivo;
+    if (opcoes.programa.isEmpty()) {
+        const auto padrao = programaPadrao();
+        if (!padrao)
+            return 1;
+        opcoes.programa = *padrao;
+    }
+    opcoes.pedido.programa = opcoes.programa;
 
     backup::PlanoRestauracao plano;
     try {

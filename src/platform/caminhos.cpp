@@ -1,6 +1,7 @@
 #include "platform/caminhos.h"
 
 #include "platform/erro.h"
+#include "platform/estacao.h"
 #include "platform/falha_arquivo.h"
 #include "platform/texto.h"
 
@@ -54,7 +55,8 @@ Unidades lerMapa(const QString& mapa) {
         const QString chave = chaveNormalizada(item.left(igual));
         const QString pasta = item.mid(igual + 1).trimmed();
         if (igual <= 0 || !chaveValida(chave) || pasta.isEmpty()) {
-            qWarning("ELOVIA_UNIDADES: entrada ignorada: %s", qPrintable(item));
+            qWarning("Mapa de unidades (ELOVIA_UNIDADES ou [UNIDADES] de %s): entrada ignorada: %s",
+                     qPrintable(estacao::arquivoConfiguracao()), qPrintable(item));
             continue;
         }
         unidades.pastas[chave] = QDir::cleanPath(QDir(pasta).absolutePath());
@@ -68,7 +70,7 @@ Unidades lerMapa(const QString& mapa) {
 }
 
 Unidades& unidades() {
-    static Unidades atuais = lerMapa(qEnvironmentVariable("ELOVIA_UNIDADES"));
+    static Unidades atuais = lerMapa(estacao::mapaDeUnidades());
     return atuais;
 }
 

@@ -6,7 +6,8 @@
 // They are kept that way in the logic and mapped to host paths here only.
 //
 //  - `X:\rest`: the host folder configured for drive X, then `rest` with '/'. The map comes from the
-//    environment variable ELOVIA_UNIDADES ("C=/var/lib/elovia/c;D=/srv/backup"); C: defaults to the
+//    environment variable ELOVIA_UNIDADES ("C=/var/lib/elovia/c;D=/srv/backup") or, when it is not
+//    set, from the workstation's settings file (platform/estacao.h); C: defaults to the
 //    per-user folder AppDataLocation + "/unidade-c", created when first reached. An unmapped drive
 //    is a missing drive: error 76. `\rest` is on the current drive, which is C:.
 //  - `\\server\share\rest`: the same map with the key `\\server\share`.

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <optional>
 
 namespace painel {
@@ -115,6 +116,24 @@ QString ArquivoIni::ler(const QString& secao, const QString& chave) const {
             return semAspas(par->valor).left(tamanhoMaximoValor);
     }
     return {};
+}
+
+QList<std::pair<QString, QString>> ArquivoIni::pares(const QString& secao) const {
+    const QList<Linha> linhas = dividirLinhas(conteudo_);
+    const qsizetype cabecalho = inicioSecao(linhas, secao);
+    QList<std::pair<QString, QString>> encontrados;
+    if (cabecalho < 0)
+        return encontrados;
+    const qsizetype fim = fimSecao(linhas, cabecalho);
+    for (qsizetype i = cabecalho + 1; i < fim; ++i) {
+        const auto par = parDe(linhas[i]);
+        const bool repetida = par && std::any_of(encontrados.begin(), encontrados.end(),
+                                                 [&](const auto& e) { return mesmoNome(e.first, par->chave); });
+        const bool comentario = par && (par->chave.startsWith(u';') || par->chave.startsWith(u'#'));
+        if (par && !par->chave.isEmpty() && !repetida && !comentario)
+            encontrados.append({par->chave, semAspas(par->valor).left(tamanhoMaximoValor)});
+    }
+    return encontrados;
 }
 
 QString LerIni(const QString& secao, const QString& chave, const QString& arquivo) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <utility>
 
 namespace painel {
 
@@ -14,6 +16,9 @@ class ArquivoIni {
 public:
     explicit ArquivoIni(const QString& arquivo);
     QString ler(const QString& secao, const QString& chave) const;
+    // Every key of the first section named `secao` with its value, in the file's order (the first of
+    // a repeated key only), read as `ler` reads them; a line that begins with ';' or '#' is a comment.
+    QList<std::pair<QString, QString>> pares(const QString& secao) const;
 
 private:
     QByteArray conteudo_;

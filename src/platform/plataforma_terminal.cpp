@@ -2,7 +2,9 @@
 
 #include "platform/caminhos.h"
 #include "platform/computador.h"
+#include "platform/estacao.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
@@ -38,6 +40,19 @@ QString PlataformaTerminal::nomeComputador() const { return nomeComputadorDoSist
 QString pastaProgramaDoArgumento(const QString& pasta) {
     const bool logica = pasta.startsWith(QLatin1String("\\\\")) || (pasta.size() >= 2 && pasta[1] == u':');
     return logica ? pasta : caminhos::paraLogico(QFileInfo(pasta).absoluteFilePath());
+}
+
+std::optional<QString> pastaProgramaPadrao(QString& motivo) {
+    if (!estacao::executavelDoPacote())
+        return caminhos::paraLogico(QCoreApplication::applicationDirPath());
+    const QString programa = estacao::programaDaInstalacao();
+    if (programa.isEmpty()) {
+        motivo = QStringLiteral("Indique a pasta do programa com --programa, ou a instalação deste micro em %1 "
+                                "([INSTALACAO] Programa=, por exemplo C:\\ELOVIA3).")
+                     .arg(estacao::arquivoConfiguracao());
+        return std::nullopt;
+    }
+    return pastaProgramaDoArgumento(programa);
 }
 
 namespace {

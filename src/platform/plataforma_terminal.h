@@ -40,6 +40,10 @@ private:
 // The program folder given on a command line: "X:\..." or "\\server\share\..." is logical; any
 // other folder is a host folder, made logical.
 QString pastaProgramaDoArgumento(const QString& pasta);
+// The program folder of a tool run without --programa: its own folder, as the copy in ELOVIA3 is
+// run; the package's copy in /usr/bin belongs to no installation and takes the settings' [INSTALACAO]
+// Programa instead. Nothing when that is not set: the message names what to set.
+std::optional<QString> pastaProgramaPadrao(QString& motivo);
 
 // A password from standard input: on a terminal it is asked with `pergunta` on the error stream and
 // typed without echo; from anything else it is the next line as it comes. None at the end of the

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// The workstation's settings: where the installation's drives are on this computer and which
+// installation it runs. An INI file (cp1252, as every settings file of the suite):
+//
+//   [UNIDADES]
+//   C=/srv/elovia/c
+//   D=/mnt/backup
+//   [INSTALACAO]
+//   Programa=C:\ELOVIA3
+//
+// The file is /etc/elovia/painel.conf, or the one the environment variable ELOVIA_CONF names (tests,
+// a second setup on one computer).
+namespace painel::estacao {
+
+QString arquivoConfiguracao();
+// [UNIDADES] in ELOVIA_UNIDADES' form ("C=/srv/elovia/c;D=/mnt/backup"); empty when the file or the
+// section is missing.
+QString unidadesDoArquivo();
+// The drive map in force: ELOVIA_UNIDADES when it is set and not blank (it wins, so that tests and
+// one-off runs need no file), otherwise the settings file's.
+QString mapaDeUnidades();
+// [INSTALACAO] Programa: the installation's program folder, a logical path such as C:\ELOVIA3.
+QString programaDaInstalacao();
+
+// True when the running program is the package's copy of a command (in /usr/bin), which belongs to
+// no installation: it takes the installation from the settings file.
+bool executavelDoPacote();
+// Where the package keeps the program and the demo module that painel-instalar copies.
+QString pastaDosProgramasDoPacote();
+
+}  // namespace painel::estacao
