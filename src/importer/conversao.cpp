@@ -32,6 +32,7 @@ std::function<void(void*)> aposEscrita;
 namespace {
 
 constexpr qint64 PassoProgresso = 2048;
+constexpr int CacheKiB = 2 * 1024;
 
 // Prepared statement over the raw handle: the hot loop binds without any wrapper.
 class Instrucao {
@@ -261,7 +262,10 @@ void Conversao::escrever() {
     Conexao& conexao = *banco.conexao();
     // A file nobody else sees until it is verified and renamed: no journal, no sync per commit;
     // it is synced once before the rename.
-    conexao.executar(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF"));
+    // A small page cache: dirty pages spill to the file, so memory does not grow with the rows
+    // (bench_importacao: flat at 2 MiB, no slower than 16 MiB).
+    conexao.executar(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -%1")
+                         .arg(CacheKiB));
     QSet<QString> nomesUsados;
     for (const QString& t : arquivo.tabelas()) nomesUsados.insert(t.toLower());
     nomesUsados.insert(TabelaMetadados.toLower());
@@ -365,6 +369,7 @@ void Conversao::verificar() {
     ArquivoAccess arquivo(origem_, opcoes_);
     BancoDados banco = BancoDados::abrir(temporario_);
     Conexao& conexao = *banco.conexao();
+    conexao.executar(QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB));
     for (const TabelaEscrita& t : escritas_) {
         verificarTabela(arquivo, conexao, t);
         r_.linhas += t.linhas;
