@@ -61,11 +61,12 @@ struct Argumentos {
 class Barra {
 public:
     explicit Barra(bool terminal) : terminal_(terminal) {}
+    // `total` counts each row twice: written, then verified.
     void mostrar(const QString& tabela, qint64 feitas, qint64 total) {
-        if (!terminal_) {
-            if (total > 0 && feitas >= total) saida() << tabela << ": " << total / 2 << " linhas convertidas e verificadas" << Qt::endl;
-            return;
-        }
+        if (tabela != tabela_) linhaDaTabela();
+        tabela_ = tabela;
+        linhas_ = total / 2;
+        if (!terminal_) return;
         constexpr int Largura = 30;
         const int pct = total > 0 ? int(std::clamp<qint64>(feitas * 100 / total, 0, 100)) : 100;
         const int cheios = pct * Largura / 100;
@@ -73,19 +74,24 @@ public:
                                   .arg(QString(cheios, u'#'), QString(Largura - cheios, u'.'))
                                   .arg(pct, 3)
                                   .arg(tabela)
-                                  .arg(total / 2);
+                                  .arg(linhas_);
         saida() << '\r' << linha.left(100).leftJustified(100) << Qt::flush;
         emLinha_ = true;
-        if (total > 0 && feitas >= total) terminar();
     }
-    void terminar() {
-        if (emLinha_) saida() << Qt::endl;
-        emLinha_ = false;
-    }
+    void terminar() { linhaDaTabela(); }
 
 private:
+    // On a terminal the bar's line stays as the table's; otherwise one line per table.
+    void linhaDaTabela() {
+        if (emLinha_) saida() << Qt::endl;
+        else if (!terminal_ && !tabela_.isEmpty()) saida() << tabela_ << ": " << linhas_ << " linhas" << Qt::endl;
+        emLinha_ = false;
+        tabela_.clear();
+    }
     bool terminal_;
     bool emLinha_ = false;
+    QString tabela_;
+    qint64 linhas_ = 0;
 };
 
 QString paraHostOuErro(const QString& caminho) {

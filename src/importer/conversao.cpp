@@ -236,8 +236,8 @@ public:
               Relatorio& relatorio)
         : origem_(origem), temporario_(temporario), opcoes_(opcoes), progresso_(progresso), r_(relatorio) {}
 
+    // Writes every table, each verified right after it is written, then checks the file's integrity.
     void escrever();
-    void verificar();
 
 private:
     void escreverTabela(ArquivoAccess& arquivo, BancoDados& banco, const QString& nome, QSet<QString>& nomesUsados);
@@ -256,24 +256,38 @@ private:
 
 void Conversao::escrever() {
     ArquivoAccess arquivo(origem_, opcoes_);
+    // The original read again, by a handle of its own, for the verification of each table.
+    ArquivoAccess outraLeitura(origem_, opcoes_);
     for (const QString& ligada : arquivo.ignoradas())
         avisar(QStringLiteral("Tabela vinculada '%1' não importada: os dados estão no arquivo para onde ela aponta.").arg(ligada));
     BancoDados banco = BancoDados::criar(temporario_);
     Conexao& conexao = *banco.conexao();
     // A file nobody else sees until it is verified and renamed: no journal, no sync per commit;
-    // it is synced once before the rename.
-    // A small page cache: dirty pages spill to the file, so memory does not grow with the rows
-    // (bench_importacao: flat at 2 MiB, no slower than 16 MiB).
+    // it is synced once before the rename. A small page cache: dirty pages spill to the file, so
+    // memory does not grow with the rows (bench_importacao: flat at 2 MiB, no slower than 16 MiB).
     conexao.executar(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -%1")
                          .arg(CacheKiB));
     QSet<QString> nomesUsados;
     for (const QString& t : arquivo.tabelas()) nomesUsados.insert(t.toLower());
     nomesUsados.insert(TabelaMetadados.toLower());
     conexao.executar(QStringLiteral("BEGIN"));
-    for (const QString& t : arquivo.tabelas()) escreverTabela(arquivo, banco, t, nomesUsados);
+    // Each table is written, then read back and compared (inside the same transaction).
+    for (const QString& t : arquivo.tabelas()) {
+        escreverTabela(arquivo, banco, t, nomesUsados);
+        if (teste::aposEscrita) teste::aposEscrita(conexao.db());
+        verificarTabela(outraLeitura, conexao, escritas_.back());
+        r_.linhas += escritas_.back().linhas;
+        if (!r_.recusas.isEmpty()) return;  // the temporary file goes
+    }
+    r_.tabelas = qint64(escritas_.size());
     conexao.executar(QStringLiteral("COMMIT"));
-    if (teste::aposEscrita) teste::aposEscrita(conexao.db());
-    banco.fechar();
+    Instrucao integridade(conexao, QStringLiteral("PRAGMA integrity_check"));
+    QStringList problemas;
+    while (sqlite3_step(integridade.stmt()) == SQLITE_ROW)
+        problemas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(integridade.stmt(), 0)));
+    if (problemas != QStringList{QStringLiteral("ok")})
+        r_.recusas << QStringLiteral("O banco novo não passou na verificação de integridade: %1").arg(problemas.join(QStringLiteral("; ")));
+    sqlite3_reset(integridade.stmt());
 }
 
 void Conversao::escreverTabela(ArquivoAccess& arquivo, BancoDados& banco, const QString& nome, QSet<QString>& nomesUsados) {
@@ -360,28 +374,7 @@ void Conversao::escreverTabela(ArquivoAccess& arquivo, BancoDados& banco, const 
                              .arg(ind.unico ? QStringLiteral("UNIQUE ") : QString(), identificador(nomeIndice),
                                   identificador(nome), campos.join(QStringLiteral(", "))));
     }
-    progresso(nome, escrita.linhas, 2 * escrita.linhas);
     escritas_.push_back(std::move(escrita));
-}
-
-void Conversao::verificar() {
-    // The original read again from the start, by a handle of its own.
-    ArquivoAccess arquivo(origem_, opcoes_);
-    BancoDados banco = BancoDados::abrir(temporario_);
-    Conexao& conexao = *banco.conexao();
-    conexao.executar(QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB));
-    for (const TabelaEscrita& t : escritas_) {
-        verificarTabela(arquivo, conexao, t);
-        r_.linhas += t.linhas;
-    }
-    r_.tabelas = qint64(escritas_.size());
-    if (!r_.recusas.isEmpty()) return;
-    Instrucao integridade(conexao, QStringLiteral("PRAGMA integrity_check"));
-    QStringList problemas;
-    while (sqlite3_step(integridade.stmt()) == SQLITE_ROW)
-        problemas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(integridade.stmt(), 0)));
-    if (problemas != QStringList{QStringLiteral("ok")})
-        r_.recusas << QStringLiteral("O banco novo não passou na verificação de integridade: %1").arg(problemas.join(QStringLiteral("; ")));
 }
 
 void Conversao::verificarTabela(ArquivoAccess& arquivo, Conexao& conexao, const TabelaEscrita& t) {
@@ -458,7 +451,6 @@ Relatorio converterArquivo(const QString& origemHost, const QString& destinoHost
     try {
         Conversao conversao(origemHost, temporario, opcoes, progresso, r);
         conversao.escrever();
-        conversao.verificar();
         if (!r.recusas.isEmpty()) {
             apagarTemporario();
             return r;

@@ -39,6 +39,8 @@ struct Relatorio {
     qint64 linhas = 0;        // rows written (and verified) over all tables
 };
 
+// Called along each table: linhasTotal counts each row twice (written, then read back and compared),
+// so a table is done when linhasFeitas reaches linhasTotal (0 of 0 for an empty table).
 using Progresso = std::function<void(const QString& tabela, qint64 linhasFeitas, qint64 linhasTotal)>;
 
 // Converts into a NEW database file at destinoHost (refused when it exists). The file is written
@@ -48,9 +50,9 @@ Relatorio converterArquivo(const QString& origemHost, const QString& destinoHost
                            const Progresso& progresso = {});
 
 namespace teste {
-// Test seam, not reachable from the command line: called once after the rows are written and
-// before verification, with the open SQLite handle of the temporary file (sqlite3*). A test
-// changes one written value through it to prove that verification refuses the file.
+// Test seam, not reachable from the command line: called after each table's rows are written and
+// before that table is verified, with the open SQLite handle of the temporary file (sqlite3*). A
+// test changes one written value through it to prove that verification refuses the file.
 extern std::function<void(void* sqlite)> aposEscrita;
 }  // namespace teste
 
