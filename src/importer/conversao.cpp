@@ -79,7 +79,12 @@ Tipo tipoDe(const ColunaAccess& c) {
     case MDB_DOUBLE: t.campo.tipo = TipoCampo::Duplo; t.campo.tamanho = 8; break;
     case MDB_DATETIME: t.campo.tipo = TipoCampo::Data; t.campo.tamanho = 8; break;
     case MDB_TEXT: t.campo.tipo = TipoCampo::Texto; t.campo.tamanho = c.tamanho > 0 ? c.tamanho : 255; break;
-    case MDB_MEMO: t.campo.tipo = TipoCampo::Memorando; break;
+    case MDB_MEMO:
+        t.campo.tipo = TipoCampo::Memorando;
+        if (c.hiperlink)
+            t.aviso = QStringLiteral("hiperlink guardado como texto longo (LONGTEXT), no formato do Access "
+                                     "texto#endereço#subendereço#");
+        break;
     case MDB_OLE:
     case MDB_BINARY: t.campo.tipo = TipoCampo::Binario; break;
     case MDB_REPID:

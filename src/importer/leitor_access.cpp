@@ -230,6 +230,7 @@ TabelaAccess::TabelaAccess(ArquivoAccess& arquivo, MdbTableDef* tabela, const QS
         colunas_.push_back(c);
     }
     lerIndices();
+    lerMarcasHiperlink();
     campos_.resize(tabela->num_cols);
     avisosPorColuna_.assign(colunas_.size(), 0);
     mdb_rewind_table(tabela_);
@@ -262,6 +263,46 @@ void TabelaAccess::lerIndices() {
             arquivo_.falhar(QStringLiteral("o índice '%1' da tabela '%2' aponta para um campo que não existe")
                                 .arg(ind.nome, nome_));
         indices_.push_back(ind);
+    }
+}
+
+// libmdb keeps no hyperlink flag (0x80 among a column's flags): the column entries of the table's
+// definition are read again for it, the way libmdb reads them.
+void TabelaAccess::lerMarcasHiperlink() {
+    MdbHandle* mdb = arquivo_.mdb_;
+    const MdbFormatConstants* fmt = mdb->fmt;
+    if (mdb_read_pg(mdb, tabela_->entry->table_pg) != fmt->pg_size) return;
+    int posicao = fmt->tab_cols_start_offset + int(tabela_->num_real_idxs) * fmt->tab_ridx_entry_size;
+    std::vector<unsigned char> entrada(fmt->tab_col_entry_size);
+    const int tamanhoPagina = int(fmt->pg_size);
+    // A definition goes on over pages chained by the pointer at offset 4; each goes on at offset 8.
+    const auto proximaPagina = [&] {
+        const std::uint32_t pagina = le32(mdb->pg_buf + 4);
+        return pagina != 0 && mdb_read_pg(mdb, pagina) == fmt->pg_size;
+    };
+    const auto ler = [&](unsigned char* destino, int n) {
+        for (int paginas = 0; posicao >= tamanhoPagina; ++paginas) {
+            if (paginas > 64 || !proximaPagina()) return false;
+            posicao -= tamanhoPagina - 8;
+        }
+        while (posicao + n >= tamanhoPagina) {
+            const int pedaco = tamanhoPagina - posicao;
+            std::memcpy(destino, mdb->pg_buf + posicao, size_t(pedaco));
+            destino += pedaco;
+            n -= pedaco;
+            if (!proximaPagina()) return false;
+            posicao = 8;
+        }
+        std::memcpy(destino, mdb->pg_buf + posicao, size_t(n));
+        posicao += n;
+        return true;
+    };
+    for (unsigned i = 0; i < tabela_->num_cols; ++i) {
+        if (!ler(entrada.data(), int(entrada.size()))) return;
+        if (entrada[0] != MDB_MEMO || !(entrada[fmt->col_flags_offset] & 0x80)) continue;
+        const int numero = entrada[fmt->col_num_offset];
+        for (unsigned k = 0; k < tabela_->num_cols; ++k)
+            if (static_cast<MdbColumn*>(g_ptr_array_index(tabela_->columns, k))->col_num == numero) colunas_[k].hiperlink = true;
     }
 }
 

@@ -35,6 +35,7 @@ struct ColunaAccess {
     bool guidAutomatico = false;
     bool permiteVazio = false;
     bool obrigatorio = false;
+    bool hiperlink = false;  // a Memo that Access shows as a hyperlink
     Forma forma = Forma::Inteiro;
 };
 
@@ -73,6 +74,7 @@ private:
     friend class ArquivoAccess;
     TabelaAccess(ArquivoAccess& arquivo, S_MdbTableDef* tabela, const QString& nome);
     void lerIndices();
+    void lerMarcasHiperlink();
     void lerValor(int coluna, const MdbField& campo, ValorLido& v);
     void lerLongo(const MdbField& campo, std::string& destino);
     void textoParaUtf8(const unsigned char* p, size_t n, int coluna, std::string& destino);
