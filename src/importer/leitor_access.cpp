@@ -167,7 +167,11 @@ ArquivoAccess::ArquivoAccess(const QString& caminhoHost, const OpcoesImportacao&
         mdb_->iconv_in = iconv_open("UTF-8", pagina.constData());
         mdb_->iconv_out = iconv_open(pagina.constData(), "UTF-8");
     }
-    if (!mdb_read_catalog(mdb_, MDB_ANY)) falhar(QStringLiteral("o catálogo de objetos não pode ser lido"));
+    if (!mdb_read_catalog(mdb_, MDB_ANY)) {
+        mdb_close(mdb_);  // the destructor does not run for a constructor that throws
+        mdb_ = nullptr;
+        falhar(QStringLiteral("o catálogo de objetos não pode ser lido"));
+    }
     for (unsigned i = 0; i < mdb_->num_catalog; ++i) {
         auto* entrada = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb_->catalog, i));
         const QString nome = QString::fromUtf8(entrada->object_name);
@@ -202,7 +206,12 @@ std::unique_ptr<TabelaAccess> ArquivoAccess::abrirTabela(const QString& nome) {
             mdb_free_tabledef(tabela);
             falhar(QStringLiteral("os campos da tabela '%1' não podem ser lidos").arg(nome));
         }
-        return std::unique_ptr<TabelaAccess>(new TabelaAccess(*this, tabela, nome));
+        try {
+            return std::unique_ptr<TabelaAccess>(new TabelaAccess(*this, tabela, nome));
+        } catch (...) {
+            mdb_free_tabledef(tabela);  // a constructor that throws runs no destructor
+            throw;
+        }
     }
     falhar(QStringLiteral("a tabela '%1' não está no catálogo").arg(nome));
 }
