@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   libsodium-dev
   libzip-dev zlib1g-dev libdeflate-dev
+  mdbtools-dev libmdb3 mdbtools
   zip unzip p7zip-full
   xvfb xdotool x11-utils fonts-dejavu-core
   bc

@@ -112,7 +112,8 @@ void BancoDados::criarTabela(const DefinicaoTabela& definicao) {
         const DefinicaoCampo& campo = definicao.campos[i];
         for (size_t j = 0; j < i; ++j)
             if (definicao.campos[j].nome.compare(campo.nome, Qt::CaseInsensitive) == 0) campoJaExiste(campo.nome);
-        colunas << identificador(campo.nome) + QLatin1Char(' ') + tipoDeclarado(campo);
+        colunas << identificador(campo.nome) + QLatin1Char(' ') + tipoDeclarado(campo) +
+                       (campo.obrigatorio ? QStringLiteral(" NOT NULL") : QString());
     }
     TransacaoInterna transacao(conexao);
     if (nomeDaTabela(conexao, definicao.nome))

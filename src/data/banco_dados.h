@@ -25,6 +25,7 @@ struct DefinicaoCampo {
     int tamanho = 0;       // characters for texts, bytes for numbers
     int atributos = 0;     // AtributoAutoIncremento for auto-numbered longs
     bool permiteVazio = false;  // AllowZeroLength
+    bool obrigatorio = false;   // Required: NOT NULL in the table's definition (new tables only)
 };
 
 struct DefinicaoTabela {

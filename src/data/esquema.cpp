@@ -118,7 +118,7 @@ DefinicaoTabela lerDefinicao(Conexao& conexao, const QString& nomeArmazenado) {
     def.sistema = tabelaDoSistema(nomeArmazenado);
 
     Comando colunas(conexao, QStringLiteral("SELECT name, type, pk, (SELECT count(*) FROM pragma_table_info(?1) "
-                                            "WHERE pk > 0) FROM pragma_table_info(?1) ORDER BY cid"));
+                                            "WHERE pk > 0), \"notnull\" FROM pragma_table_info(?1) ORDER BY cid"));
     colunas.ligar(1, nomeArmazenado);
     {
         Comando::Uso uso(colunas);
@@ -128,6 +128,7 @@ DefinicaoTabela lerDefinicao(Conexao& conexao, const QString& nomeArmazenado) {
             const bool chaveDeLinha = colunas.inteiro(2) == 1 && colunas.inteiro(3) == 1 &&
                                       tipo.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
             def.campos.push_back(campoDeTipoDeclarado(colunas.texto(0), tipo, chaveDeLinha));
+            def.campos.back().obrigatorio = colunas.inteiro(4) != 0;
         }
     }
     if (def.campos.empty()) tabelaNaoEncontrada(nomeArmazenado);
