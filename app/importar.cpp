@@ -8,9 +8,12 @@
 // Paths are host paths or logical Windows paths through the program's drive map (ELOVIA_UNIDADES).
 // Exit status: 0 converted; 2 refused (the reasons listed); 1 nothing done or a bad command line.
 #include "importer/importacao.h"
+#include "importer/importacao_instalacao.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
+#include "platform/estacao.h"
 #include "platform/plataforma_terminal.h"
+#include "platform/sobre_programa.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -23,12 +26,10 @@ using namespace painel::importacao;
 
 namespace {
 
-constexpr int Convertido = 0, NadaFeito = 1, Recusado = 2;
-
 QTextStream& saida() { return saidaDoTerminal(); }
 QTextStream& avisos() { return avisosDoTerminal(); }
 
-const char* const TextoUso =
+const QString TextoUso = QStringLiteral(
     "Uso: painel-importar [--pagina-codigo CP] ARQUIVO_ACCESS NOVO_BANCO\n"
     "     painel-importar [--sim] [--pagina-codigo CP] [--deslocamento-antigo N] PASTA_ELOVIA3\n"
     "\n"
@@ -43,7 +44,7 @@ const char* const TextoUso =
     "  --deslocamento-antigo N     o deslocamento dos textos do registro da escola (1 a 64)\n"
     "  --help, --version\n"
     "\n"
-    "Saída: 0 convertido; 2 recusado (os motivos são listados); 1 nada feito.\n";
+    "Saída: 0 convertido; 2 recusado (os motivos são listados); 1 nada feito.\n");
 
 int uso(const QString& problema) {
     avisos() << "painel-importar: " << problema << "\n" << TextoUso << Qt::flush;
@@ -57,16 +58,17 @@ struct Argumentos {
     QStringList posicionais;
 };
 
-// A bar redrawn in place on a terminal; one line per table otherwise.
+// A bar redrawn in place on a terminal, one line kept per table; nothing otherwise, where the
+// report's line per file is the progress.
 class Barra {
 public:
     explicit Barra(bool terminal) : terminal_(terminal) {}
     // `total` counts each row twice: written, then verified.
     void mostrar(const QString& tabela, qint64 feitas, qint64 total) {
+        if (!terminal_) return;
         if (tabela != tabela_) linhaDaTabela();
         tabela_ = tabela;
         linhas_ = total / 2;
-        if (!terminal_) return;
         constexpr int Largura = 30;
         const int pct = total > 0 ? int(std::clamp<qint64>(feitas * 100 / total, 0, 100)) : 100;
         const int cheios = pct * Largura / 100;
@@ -81,10 +83,8 @@ public:
     void terminar() { linhaDaTabela(); }
 
 private:
-    // On a terminal the bar's line stays as the table's; otherwise one line per table.
     void linhaDaTabela() {
         if (emLinha_) saida() << Qt::endl;
-        else if (!terminal_ && !tabela_.isEmpty()) saida() << tabela_ << ": " << linhas_ << " linhas" << Qt::endl;
         emLinha_ = false;
         tabela_.clear();
     }
@@ -128,23 +128,46 @@ int importarArquivo(const Argumentos& a) {
     return Convertido;
 }
 
-// The installation form. TODO(lead): replace with the call of importarInstalacao
-// (src/importer/importacao_instalacao.{h,cpp}) once it exists, e.g.
-//     return importarInstalacao(a.posicionais[0], a.sim, a.opcoes, a.deslocamentoAntigo);
-int importarInstalacaoAinda(const Argumentos& a) {
-    Q_UNUSED(a);
-    avisos() << "painel-importar: a conversão de uma instalação inteira (PASTA_ELOVIA3) ainda não existe nesta versão;"
-                " converta um arquivo de cada vez: painel-importar ARQUIVO_ACCESS NOVO_BANCO"
-             << Qt::endl;
-    return NadaFeito;
+// The question before an installation is converted: typed at a terminal, or one line of standard
+// input otherwise; only "s" (or "sim") goes on.
+bool confirmar(const QString& pergunta) {
+    saida() << pergunta << Qt::flush;
+    QTextStream entrada(stdin);
+    const QString resposta = entrada.readLine().trimmed().toLower();
+    return resposta == QLatin1String("s") || resposta == QLatin1String("sim");
+}
+
+int importarInstalacaoAntiga(const Argumentos& a) {
+    PedidoImportacao pedido;
+    pedido.pasta = a.posicionais[0];
+    pedido.sim = a.sim;
+    pedido.conversao = a.opcoes;
+    pedido.deslocamentoAntigo = a.deslocamentoAntigo;
+    pedido.pastaProgramas = estacao::pastaDosProgramas();
+    pedido.confirmar = confirmar;
+    Barra barra(::isatty(STDOUT_FILENO));
+    pedido.informar = [&](const QString& linha) {
+        barra.terminar();
+        saida() << linha << Qt::endl;
+    };
+    pedido.progresso = [&](const QString& t, qint64 feitas, qint64 total) { barra.mostrar(t, feitas, total); };
+    try {
+        const int saidaFinal = importarInstalacao(pedido);
+        barra.terminar();
+        return saidaFinal;
+    } catch (const Erro& e) {
+        barra.terminar();
+        avisos() << "painel-importar: " << e.descricao() << Qt::endl;
+        return NadaFeito;
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto resposta = responderVersaoOuAjuda(argc, argv, "painel-importar", TextoUso))
+        return *resposta;
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("painel-importar"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(PAINEL_VERSAO));
     const QStringList lista = QCoreApplication::arguments().mid(1);
 
     Argumentos a;
@@ -155,14 +178,6 @@ int main(int argc, char** argv) {
             destino = lista[++i];
             return true;
         };
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            saida() << TextoUso << Qt::flush;
-            return 0;
-        }
-        if (arg == QLatin1String("--version")) {
-            saida() << "painel-importar " << QCoreApplication::applicationVersion() << Qt::endl;
-            return 0;
-        }
         if (arg == QLatin1String("--sim")) {
             a.sim = true;
         } else if (arg == QLatin1String("--pagina-codigo")) {
@@ -184,7 +199,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (a.posicionais.size() == 1) return importarInstalacaoAinda(a);
+    if (a.posicionais.size() == 1) return importarInstalacaoAntiga(a);
     if (a.posicionais.size() != 2) return uso(QStringLiteral("informe um arquivo do Access e o banco novo, ou uma pasta ELOVIA3"));
     if (a.sim || a.deslocamentoAntigo)
         return uso(QStringLiteral("--sim e --deslocamento-antigo valem só para a conversão de uma instalação"));

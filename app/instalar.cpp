@@ -71,13 +71,6 @@ int configurarEstacao(const QString& unidades, const QString& programa) {
     return 0;
 }
 
-// The built programs beside this tool in a build tree or an installation; the package keeps them
-// in a folder of their own.
-QString pastaDosProgramas() {
-    return painel::estacao::executavelDoPacote() ? painel::estacao::pastaDosProgramasDoPacote()
-                                                 : QCoreApplication::applicationDirPath();
-}
-
 const QString Ajuda = QStringLiteral(
     "Uso: painel-instalar [--demo] [--chave-publica CHAVE] DESTINO\n"
     "     painel-instalar --senha-master PASTA_ELOVIA3\n"
@@ -127,7 +120,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     opcoes.destino = QDir::fromNativeSeparators(destinos[0]);
-    opcoes.pastaProgramas = pastaDosProgramas();
+    opcoes.pastaProgramas = painel::estacao::pastaDosProgramas();
     opcoes.anoAtual = QDate::currentDate().year();
     std::optional<painel::assinatura::ParDeChaves> parDemo;
     if (opcoes.demo && opcoes.chavePublica.isEmpty()) {

@@ -18,7 +18,6 @@ packages=(
   clang libclang-rt-14-dev util-linux strace
   qt6-qpa-plugins qt6-translations-l10n
   dpkg-dev lintian desktop-file-utils systemd man-db adduser
-  mdbtools-dev libmdb3 mdbtools
 )
 
 missing=()

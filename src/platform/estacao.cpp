@@ -38,4 +38,8 @@ bool executavelDoPacote() {
 
 QString pastaDosProgramasDoPacote() { return QStringLiteral(PAINEL_PASTA_PROGRAMAS); }
 
+QString pastaDosProgramas() {
+    return executavelDoPacote() ? pastaDosProgramasDoPacote() : QCoreApplication::applicationDirPath();
+}
+
 }  // namespace painel::estacao

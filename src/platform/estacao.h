@@ -30,5 +30,8 @@ QString programaDaInstalacao();
 bool executavelDoPacote();
 // Where the package keeps the program and the demo module that painel-instalar copies.
 QString pastaDosProgramasDoPacote();
+// Where the program and the demo module that go into an installation are for the running command:
+// beside it in a build tree or an installation, in the package's folder for the package's copy.
+QString pastaDosProgramas();
 
 }  // namespace painel::estacao

@@ -1,5 +1,6 @@
 // The importer over the Access files of ../shared/jet: types and values read back through the data
 // layer, mdb-export as an independent judge of every value, the refusals.
+#include "pasta_jet.h"
 #include "importer/importacao.h"
 #include "importer/leitor_access.h"
 
@@ -23,11 +24,6 @@ using namespace painel::importacao;
 
 namespace {
 
-QString pastaJet() {
-    const QByteArray env = qgetenv("PAINEL_JET");
-    return QString::fromLocal8Bit(env.isEmpty() ? QByteArray(PAINEL_JET_PADRAO) : env);
-}
-QString jet(const QString& relativo) { return pastaJet() + QLatin1Char('/') + relativo; }
 const QString Arquivo = QStringLiteral("instalacao-antiga/ELOVIA3/ESCOLA1/ARQUIVO.MDB");
 
 // One column of a table as the new database holds it, as text the judge also prints.
@@ -180,10 +176,8 @@ class TesteImportacao : public QObject {
 
 private slots:
     void initTestCase() {
-        if (!QFileInfo(pastaJet()).isDir()) {
-            std::printf("SKIP importer: the Access fixtures folder %s is missing (../shared/jet)\n", qPrintable(pastaJet()));
+        if (semPastaJet())
             QSKIP("../shared/jet is missing");
-        }
         QVERIFY(pasta_.isValid());
     }
 

@@ -1,0 +1,256 @@
+#include "importer/importacao_instalacao.h"
+
+#include "importer/registro_antigo.h"
+#include "install/falha_instalacao.h"
+#include "install/instalador.h"
+#include "platform/caminhos.h"
+#include "platform/erro.h"
+#include "platform/plataforma_terminal.h"
+#include "startup/caminho_base.h"
+#include "startup/trava_elovia3.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+
+namespace painel::importacao {
+
+namespace {
+
+// Where a database is converted before it takes its original's place; a run that was killed
+// leaves it behind, and the next one (holding the lock) removes it.
+const QString PrefixoConvertido = QStringLiteral(".painel-importando-");
+
+struct Banco {
+    QString host;
+    QString logico;
+    FormatoAccess formato = FormatoAccess::Nenhum;
+    std::vector<ResumoTabela> tabelas;
+    QString ilegivel;  // why its tables could not be listed
+};
+
+// Every file below the folder, in every subfolder, never through a link; only regular files are
+// looked at (a FIFO would hold the walk).
+std::vector<Banco> bancosAbaixo(const QString& pastaHost) {
+    std::vector<Banco> bancos;
+    QDirIterator it(pastaHost, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString host = it.next();
+        if (QFileInfo(host).fileName().startsWith(PrefixoConvertido))
+            continue;
+        const FormatoAccess formato = formatoDoArquivo(host);
+        if (formato != FormatoAccess::Nenhum)
+            bancos.push_back({host, caminhos::paraLogico(host), formato, {}, {}});
+    }
+    std::sort(bancos.begin(), bancos.end(), [](const Banco& a, const Banco& b) { return a.logico < b.logico; });
+    return bancos;
+}
+
+// The old engine keeps X.LDB (X.LACCDB) beside X.MDB while a program has it open.
+QString travaDoSistemaAntigo(const Banco& banco) {
+    const QFileInfo info(banco.host);
+    const QDir pasta = info.dir();
+    for (const QString& extensao : {QStringLiteral("ldb"), QStringLiteral("laccdb")}) {
+        const QString nome = info.completeBaseName() + u'.' + extensao;
+        for (const QString& presente : pasta.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (presente.compare(nome, Qt::CaseInsensitive) == 0)
+                return caminhos::paraLogico(pasta.filePath(presente));
+    }
+    return {};
+}
+
+QStringList pastasDaInstalacao(const QString& pastaHost) {
+    return QDir(pastaHost).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+}
+
+bool moverArquivo(const QString& origem, const QString& destino) {
+    if (std::rename(QFile::encodeName(origem).constData(), QFile::encodeName(destino).constData()) == 0)
+        return true;
+    // Another file system: a copy that is complete before the original goes.
+    if (errno != EXDEV || !QFile::copy(origem, destino))
+        return false;
+    return QFile::remove(origem);
+}
+
+class Importacao {
+public:
+    explicit Importacao(const PedidoImportacao& pedido) : pedido_(pedido) {}
+
+    int executar() {
+        const QString programa = pastaProgramaDoArgumento(pedido_.pasta);
+        const QString pastaHost = caminhos::paraHost(programa);
+        if (!QFileInfo(pastaHost).isDir())
+            return falhar(QStringLiteral("A pasta %1 não existe.").arg(programa));
+        base_ = caminhoBaseInicio(programa);
+        if (base_.isEmpty())
+            return falhar(QStringLiteral("%1 não é a pasta ELOVIA3 de uma instalação.").arg(programa));
+
+        TravaElovia3::Tentativa tentativa = TravaElovia3::obter(pastaHost);
+        if (tentativa.ocupada)
+            return falhar(QStringLiteral("Outra restauração, atualização ou importação está em andamento em %1; "
+                                         "tente de novo quando ela terminar.").arg(programa));
+        if (!tentativa.trava)
+            return falhar(QStringLiteral("Não foi possível criar a trava de %1 (%2).").arg(programa, tentativa.erro));
+        trava_ = std::move(tentativa.trava);
+        removerConvertidosAbandonados(pastaHost);
+
+        std::vector<Banco> bancos = bancosAbaixo(pastaHost);
+        if (bancos.empty())
+            return falhar(QStringLiteral("Nenhum banco do Access em %1: nada a converter.").arg(programa));
+        for (const Banco& banco : bancos)
+            if (const QString trava = travaDoSistemaAntigo(banco); !trava.isEmpty())
+                return falhar(QStringLiteral("O arquivo %1 mostra que o sistema antigo pode estar aberto em algum micro. "
+                                             "Feche-o em todos os micros (ou apague esse arquivo, se nenhum o usa) e "
+                                             "rode a importação de novo.").arg(trava));
+        listar(bancos);
+        emergencia_ = base_ + QStringLiteral("ELOVIA\\EMERGENCIA\\IMPORTACAO-") +
+                      pedido_.agora.toString(QStringLiteral("yyyyMMdd-HHmmss")) + u'\\';
+        if (!pedido_.sim && !(pedido_.confirmar && pedido_.confirmar(QStringLiteral(
+                                  "Converter estes %1 bancos? Os originais irão para %2 [s/N] ")
+                                  .arg(bancos.size()).arg(emergencia_))))
+            return falhar(QStringLiteral("Nada foi alterado."));
+
+        int convertidos = 0;
+        for (const Banco& banco : bancos)
+            convertidos += converter(banco, pastaHost);
+        if (convertidos > 0)
+            completar(pastaHost);
+        informar(QStringLiteral("%1 de %2 bancos convertidos; os originais estão em %3.")
+                     .arg(convertidos).arg(bancos.size()).arg(emergencia_));
+        if (convertidos == int(bancos.size()))
+            return Convertido;
+        return convertidos == 0 ? NadaFeito : Recusado;
+    }
+
+private:
+    void informar(const QString& linha) const {
+        if (pedido_.informar)
+            pedido_.informar(linha);
+    }
+    int falhar(const QString& motivo) const {
+        informar(motivo);
+        return NadaFeito;
+    }
+
+    void removerConvertidosAbandonados(const QString& pastaHost) const {
+        QDirIterator it(pastaHost, {PrefixoConvertido + u'*'}, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            QFile::remove(it.next());
+    }
+
+    void listar(std::vector<Banco>& bancos) const {
+        for (Banco& banco : bancos) {
+            informar(QStringLiteral("%1 (%2)").arg(banco.logico, nomeDoFormato(banco.formato)));
+            try {
+                banco.tabelas = resumoDoArquivo(banco.host, pedido_.conversao);
+                // A template holds dozens of empty tables: they are counted, not listed.
+                int vazias = 0;
+                for (const ResumoTabela& t : banco.tabelas) {
+                    if (t.linhas == 0)
+                        ++vazias;
+                    else
+                        informar(QStringLiteral("    %1: %2 linhas").arg(t.nome).arg(t.linhas));
+                }
+                if (vazias > 0)
+                    informar(QStringLiteral("    e %1 tabelas vazias").arg(vazias));
+            } catch (const Erro& e) {
+                banco.ilegivel = e.descricao();
+                informar(QStringLiteral("    ilegível: %1").arg(e.descricao()));
+            }
+        }
+    }
+
+    QString naEmergencia(const Banco& banco) const {
+        QString relativo = banco.logico;
+        if (relativo.startsWith(base_, Qt::CaseInsensitive))
+            relativo = relativo.mid(base_.size());
+        return emergencia_ + relativo;
+    }
+
+    bool recusar(const Banco& banco, const QStringList& motivos) const {
+        informar(QStringLiteral("RECUSADO %1 (o original ficou onde estava):").arg(banco.logico));
+        for (const QString& motivo : motivos)
+            informar(QStringLiteral("    ") + motivo);
+        return false;
+    }
+
+    bool converter(const Banco& banco, const QString& pastaHost) {
+        const QFileInfo info(banco.host);
+        const QString convertido = info.dir().filePath(PrefixoConvertido + info.fileName());
+        const Relatorio relatorio = converterArquivo(banco.host, convertido, pedido_.conversao, pedido_.progresso);
+        for (const QString& aviso : relatorio.avisos)
+            informar(QStringLiteral("    aviso: ") + aviso);
+        if (!relatorio.convertido) {
+            QFile::remove(convertido);
+            return recusar(banco, relatorio.recusas);
+        }
+        try {
+            ajustarRegistroDaEscola(convertido, banco, pastaHost);
+        } catch (const Erro& e) {
+            QFile::remove(convertido);
+            return recusar(banco, {QStringLiteral("registro da escola: ") + e.descricao()});
+        }
+        if (!trava_->renovar() || !trava_->aindaNossa()) {
+            QFile::remove(convertido);
+            return recusar(banco, {QStringLiteral("a trava de ELOVIA3 foi tomada por outro processo")});
+        }
+        const QString guardado = caminhos::paraHost(naEmergencia(banco));
+        if (!QDir().mkpath(QFileInfo(guardado).path()) || !moverArquivo(banco.host, guardado)) {
+            QFile::remove(convertido);
+            return recusar(banco, {QStringLiteral("não foi possível mover o original para ") + naEmergencia(banco)});
+        }
+        if (std::rename(QFile::encodeName(convertido).constData(), QFile::encodeName(banco.host).constData()) != 0) {
+            const bool devolvido = moverArquivo(guardado, banco.host);
+            QFile::remove(convertido);
+            return recusar(banco, {devolvido ? QStringLiteral("o banco convertido não pôde tomar o lugar do original")
+                                             : QStringLiteral("o banco convertido não pôde tomar o lugar do original, "
+                                                              "que está em ") + naEmergencia(banco)});
+        }
+        informar(QStringLiteral("convertido: %1").arg(banco.logico));
+        return true;
+    }
+
+    // The school record's texts, stored with the old suite's own shift, get this system's.
+    void ajustarRegistroDaEscola(const QString& convertido, const Banco& banco, const QString& pastaHost) const {
+        BancoDados novo = BancoDados::abrir(convertido);
+        if (QFileInfo(banco.host).fileName().compare(QStringLiteral("ESCOLA.MDB"), Qt::CaseInsensitive) != 0 ||
+            !novo.existeTabela(QStringLiteral("EMPRESA")))
+            return;
+        std::optional<int> antigo = pedido_.deslocamentoAntigo;
+        if (!antigo)
+            antigo = deslocamentoDoRegistro(novo, pastasDaInstalacao(pastaHost));
+        if (!antigo) {
+            informar(QStringLiteral("    aviso: o deslocamento do registro da escola de %1 não pôde ser descoberto "
+                                    "(use --deslocamento-antigo); o registro foi importado como estava e a "
+                                    "configuração da escola deve ser preenchida na primeira partida.")
+                         .arg(banco.logico));
+            return;
+        }
+        regravarRegistro(novo, *antigo);
+        informar(QStringLiteral("    registro da escola: deslocamento antigo %1").arg(*antigo));
+    }
+
+    void completar(const QString& pastaHost) const {
+        try {
+            for (const QString& feito : instalacao::completar(pastaHost, pedido_.pastaProgramas))
+                informar(QStringLiteral("acrescentado à instalação: ") + feito);
+        } catch (const instalacao::FalhaInstalacao& f) {
+            informar(f.mensagem());
+        }
+    }
+
+    const PedidoImportacao& pedido_;
+    std::unique_ptr<TravaElovia3> trava_;
+    QString base_;
+    QString emergencia_;
+};
+
+}  // namespace
+
+int importarInstalacao(const PedidoImportacao& pedido) { return Importacao(pedido).executar(); }
+
+}  // namespace painel::importacao
