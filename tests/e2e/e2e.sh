@@ -83,6 +83,26 @@ terminou() {
 login=$'Corvana Sistemas de Computadores Ltda.'
 
 case "$cenario" in
+  instalacao-antiga)
+    # The old installation of the Access fixtures in place of the demo, converted by painel-importar,
+    # then its operator logs in with the code of the old system.
+    antiga="${PAINEL_JET:-}/instalacao-antiga/ELOVIA3"
+    [ -d "$antiga" ] || { echo "SKIP: the Access fixtures folder ${PAINEL_JET:-} is missing (../shared/jet)"; exit 77; }
+    rm -rf "$elovia3" && cp -r "$antiga" "$elovia3" && chmod -R u+w "$elovia3" || falha "could not copy the old installation"
+    "$programas/painel-importar" --sim 'C:\ELOVIA3' >"$trabalho/importacao.log" 2>&1 ||
+      { cat "$trabalho/importacao.log" >&2; falha "painel-importar did not convert every database"; }
+    cp "$programas/painel-modulo-demo" "$elovia3/BIBLIOTECA.EXE"
+    iniciar_painel
+    teclar alt+b                      # Biblioteca
+    janela "$login" >/dev/null || falha "the login did not open"
+    digitar 2468                      # COORDENADOR's code in the old system
+    teclar Return
+    for _ in $(seq 300); do [ -s "$elovia3/MODULOS.LOG" ] && break; sleep 0.1; done
+    linha=$(cat "$elovia3/MODULOS.LOG" 2>/dev/null)
+    [[ "$linha" =~ ^BIBLIOTECA\.EXE\ [0-9]+\<COORDENADOR\>1$ ]] || falha "module line was '$linha'"
+    terminou || falha "the menu did not end after starting the module"
+    echo "module line: $linha"
+    ;;
   modulo)
     iniciar_painel
     teclar alt+b                      # Biblioteca
