@@ -225,5 +225,7 @@ int main(int argc, char** argv) {
             << "; "
             << texto::contagem(r.copiasGuardadas, QStringLiteral("anterior guardado"), QStringLiteral("anteriores guardados"))
             << " em " << r.pastaEmergencia << Qt::endl;
+    for (const QString& aviso : r.bancosDoAccess)
+        avisos() << aviso << Qt::endl;
     return 0;
 }

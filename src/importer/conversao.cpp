@@ -64,7 +64,8 @@ Tipo tipoDe(const ColunaAccess& c) {
     Tipo t;
     t.campo.nome = c.nome;
     t.campo.permiteVazio = c.permiteVazio && (c.tipoMdb == MDB_TEXT || c.tipoMdb == MDB_MEMO);
-    t.campo.obrigatorio = c.obrigatorio;
+    // Access fills an unset Yes/No with No: NOT NULL there would only refuse later rows that omit it.
+    t.campo.obrigatorio = c.obrigatorio && c.tipoMdb != MDB_BOOL;
     switch (c.tipoMdb) {
     case MDB_BOOL: t.campo.tipo = TipoCampo::Booleano; t.campo.tamanho = 1; break;
     case MDB_BYTE: t.campo.tipo = TipoCampo::Byte; t.campo.tamanho = 1; break;
@@ -100,10 +101,9 @@ Tipo tipoDe(const ColunaAccess& c) {
         t.aviso = QStringLiteral("Decimal (%1, %2) guardado como texto decimal exato").arg(c.precisao).arg(c.escala);
         break;
     case MDB_COMPLEX:
-        t.campo.tipo = TipoCampo::Longo;
-        t.campo.tamanho = 4;
-        t.aviso = QStringLiteral("campo complexo do ACE (anexos ou vários valores): guardado só o número de referência "
-                                 "que o arquivo grava na linha; os anexos e os valores ficam no original");
+        // The row holds only a reference into hidden tables: taking it alone would lose the values.
+        t.recusa = QStringLiteral("campo complexo do Access 2007 (anexos ou vários valores), cujos valores o "
+                                  "importador ainda não traz; o original fica no lugar");
         break;
     default:
         t.recusa = QStringLiteral("tipo de dados %1 desconhecido").arg(c.tipoMdb);
@@ -200,6 +200,17 @@ QString nomeTemporario(const QString& destino) {
 bool existe(const QString& caminho) {
     struct stat st {};
     return ::lstat(QFile::encodeName(caminho).constData(), &st) == 0;
+}
+
+// The workstations reach the new database as they reached the old one: same permission bits, owner
+// and group (the owner only where this process may give it).
+void darPermissoesDoOriginal(const QString& original, const QString& novo) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(original).constData(), &st) != 0) return;
+    const QByteArray caminho = QFile::encodeName(novo);
+    if (::chown(caminho.constData(), st.st_uid, st.st_gid) != 0)
+        (void)::chown(caminho.constData(), uid_t(-1), st.st_gid);
+    ::chmod(caminho.constData(), st.st_mode & 07777);
 }
 
 void sincronizar(const QString& caminho, bool pasta) {
@@ -343,6 +354,14 @@ void Conversao::escreverTabela(ArquivoAccess& arquivo, BancoDados& banco, const 
         }
         const int rc = sqlite3_step(s);
         sqlite3_reset(s);
+        if ((rc & 0xff) == SQLITE_CONSTRAINT)
+            for (size_t i = 0; i < valores.size(); ++i)
+                if (valores[i].nulo && def.campos[i].obrigatorio)
+                    throw Erro(erros::TextoVazioRecusado,
+                               QStringLiteral("Tabela '%1', linha %2, campo '%3': o campo é obrigatório (Requerido) no "
+                                              "Access mas a linha não tem valor; preencha-o ou desmarque Requerido no "
+                                              "Access e importe de novo.")
+                                   .arg(nome).arg(escrita.linhas + 1).arg(def.campos[i].nome));
         if (rc != SQLITE_DONE) inserir.falhar(rc);
         if (++escrita.linhas % PassoProgresso == 0) progresso(nome, escrita.linhas, 2 * std::max(total, escrita.linhas));
     }
@@ -460,6 +479,7 @@ Relatorio converterArquivo(const QString& origemHost, const QString& destinoHost
             apagarTemporario();
             return r;
         }
+        darPermissoesDoOriginal(origemHost, temporario);
         sincronizar(temporario, false);
         porNoLugar(temporario, destino);
         sincronizar(QFileInfo(destino).absolutePath(), true);

@@ -15,14 +15,17 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace painel::importacao {
 
 namespace {
 
-// Where a database is converted before it takes its original's place; a run that was killed
-// leaves it behind, and the next one (holding the lock) removes it.
+// Where a database is converted before it takes its original's place (the converter writes it
+// under a temporary name of its own first, which begins with one more dot). A run that was killed
+// leaves them behind, and the next one, holding the lock, settles them.
 const QString PrefixoConvertido = QStringLiteral(".painel-importando-");
+const QString PrefixoEmConversao = u'.' + PrefixoConvertido;
 
 struct Banco {
     QString host;
@@ -39,7 +42,7 @@ std::vector<Banco> bancosAbaixo(const QString& pastaHost) {
     QDirIterator it(pastaHost, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString host = it.next();
-        if (QFileInfo(host).fileName().startsWith(PrefixoConvertido))
+        if (QFileInfo(host).fileName().startsWith(PrefixoConvertido) || QFileInfo(host).fileName().startsWith(PrefixoEmConversao))
             continue;
         const FormatoAccess formato = formatoDoArquivo(host);
         if (formato != FormatoAccess::Nenhum)
@@ -85,7 +88,7 @@ public:
         if (!QFileInfo(pastaHost).isDir())
             return falhar(QStringLiteral("A pasta %1 não existe.").arg(programa));
         base_ = caminhoBaseInicio(programa);
-        if (base_.isEmpty())
+        if (base_.isEmpty() || caminhos::nomeDe(programa).compare(QStringLiteral("ELOVIA3"), Qt::CaseInsensitive) != 0)
             return falhar(QStringLiteral("%1 não é a pasta ELOVIA3 de uma instalação.").arg(programa));
 
         TravaElovia3::Tentativa tentativa = TravaElovia3::obter(pastaHost);
@@ -95,11 +98,15 @@ public:
         if (!tentativa.trava)
             return falhar(QStringLiteral("Não foi possível criar a trava de %1 (%2).").arg(programa, tentativa.erro));
         trava_ = std::move(tentativa.trava);
-        removerConvertidosAbandonados(pastaHost);
+        acertarConversoesInterrompidas(pastaHost);
 
         std::vector<Banco> bancos = bancosAbaixo(pastaHost);
-        if (bancos.empty())
-            return falhar(QStringLiteral("Nenhum banco do Access em %1: nada a converter.").arg(programa));
+        if (bancos.empty()) {
+            // Converted before, by a run that could not complete the installation: that is left.
+            informar(QStringLiteral("Nenhum banco do Access em %1: nada a converter.").arg(programa));
+            const Resultado completada = completar(pastaHost);
+            return completada.falhou ? Recusado : completada.fez ? Convertido : NadaFeito;
+        }
         for (const Banco& banco : bancos)
             if (const QString trava = travaDoSistemaAntigo(banco); !trava.isEmpty())
                 return falhar(QStringLiteral("O arquivo %1 mostra que o sistema antigo pode estar aberto em algum micro. "
@@ -112,17 +119,19 @@ public:
                                   "Converter estes %1 bancos? Os originais irão para %2 [s/N] ")
                                   .arg(bancos.size()).arg(emergencia_))))
             return falhar(QStringLiteral("Nada foi alterado."));
+        // The question may have waited longer than the lock lasts.
+        if (!trava_->renovar() || !trava_->aindaNossa())
+            return falhar(QStringLiteral("A trava de %1 foi tomada por outro processo enquanto a pergunta esperava; "
+                                         "nada foi alterado.").arg(programa));
 
         int convertidos = 0;
         for (const Banco& banco : bancos)
             convertidos += converter(banco, pastaHost);
-        if (convertidos > 0)
-            completar(pastaHost);
-        informar(QStringLiteral("%1 de %2 bancos convertidos; os originais estão em %3.")
-                     .arg(convertidos).arg(bancos.size()).arg(emergencia_));
-        if (convertidos == int(bancos.size()))
-            return Convertido;
-        return convertidos == 0 ? NadaFeito : Recusado;
+        const Resultado completada = convertidos > 0 ? completar(pastaHost) : Resultado{};
+        informar(convertidos == 0 ? QStringLiteral("Nenhum dos %1 bancos foi convertido; nada foi alterado.").arg(bancos.size())
+                                  : QStringLiteral("%1 de %2 bancos convertidos; os originais estão em %3.")
+                                        .arg(convertidos).arg(bancos.size()).arg(emergencia_));
+        return convertidos == int(bancos.size()) && !completada.falhou ? Convertido : Recusado;
     }
 
 private:
@@ -135,11 +144,23 @@ private:
         return NadaFeito;
     }
 
-    void removerConvertidosAbandonados(const QString& pastaHost) const {
-        QDirIterator it(pastaHost, {PrefixoConvertido + u'*'}, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            QFile::remove(it.next());
+    // A verified copy whose original was already moved away (the run was killed between the two
+    // renames) takes its original's name; every other leftover goes.
+    void acertarConversoesInterrompidas(const QString& pastaHost) const {
+        QDirIterator it(pastaHost, {PrefixoConvertido + u'*', PrefixoEmConversao + u'*'},
+                        QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString sobra = it.next();
+            const QFileInfo info(sobra);
+            const QString original = info.dir().filePath(info.fileName().mid(PrefixoConvertido.size()));
+            if (info.fileName().startsWith(PrefixoConvertido) && !QFileInfo(original).exists() &&
+                !QFileInfo(original).isSymLink() &&
+                std::rename(QFile::encodeName(sobra).constData(), QFile::encodeName(original).constData()) == 0) {
+                informar(QStringLiteral("concluída a conversão interrompida de %1").arg(caminhos::paraLogico(original)));
+                continue;
+            }
+            QFile::remove(sobra);
+        }
     }
 
     void listar(std::vector<Banco>& bancos) const {
@@ -171,6 +192,22 @@ private:
         return emergencia_ + relativo;
     }
 
+    // The folders from the installation's base down to `pasta`, made private (the originals hold the
+    // operators' old codes); never through a link planted on the way. Empty when ready, or why not.
+    QString criarPastaDaEmergencia(const QString& pasta) const {
+        QString logico = base_;
+        for (const QString& nome : pasta.mid(base_.size()).split(u'\\', Qt::SkipEmptyParts)) {
+            logico += (logico.endsWith(u'\\') ? QString() : QStringLiteral("\\")) + nome;
+            const QByteArray host = QFile::encodeName(caminhos::paraHost(logico));
+            struct stat st {};
+            if (::lstat(host.constData(), &st) != 0 && errno == ENOENT && ::mkdir(host.constData(), 0700) == 0)
+                continue;
+            if (::lstat(host.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+                return QStringLiteral("a pasta de emergência %1 não pôde ser criada (ou é um link)").arg(logico);
+        }
+        return {};
+    }
+
     bool recusar(const Banco& banco, const QStringList& motivos) const {
         informar(QStringLiteral("RECUSADO %1 (o original ficou onde estava):").arg(banco.logico));
         for (const QString& motivo : motivos)
@@ -181,7 +218,13 @@ private:
     bool converter(const Banco& banco, const QString& pastaHost) {
         const QFileInfo info(banco.host);
         const QString convertido = info.dir().filePath(PrefixoConvertido + info.fileName());
-        const Relatorio relatorio = converterArquivo(banco.host, convertido, pedido_.conversao, pedido_.progresso);
+        // A large file takes longer than the lock lasts: it is refreshed as the rows go.
+        const Relatorio relatorio = converterArquivo(banco.host, convertido, pedido_.conversao,
+                                                     [&](const QString& tabela, qint64 feitas, qint64 total) {
+                                                         trava_->renovar();
+                                                         if (pedido_.progresso)
+                                                             pedido_.progresso(tabela, feitas, total);
+                                                     });
         for (const QString& aviso : relatorio.avisos)
             informar(QStringLiteral("    aviso: ") + aviso);
         if (!relatorio.convertido) {
@@ -199,7 +242,11 @@ private:
             return recusar(banco, {QStringLiteral("a trava de ELOVIA3 foi tomada por outro processo")});
         }
         const QString guardado = caminhos::paraHost(naEmergencia(banco));
-        if (!QDir().mkpath(QFileInfo(guardado).path()) || !moverArquivo(banco.host, guardado)) {
+        if (const QString motivo = criarPastaDaEmergencia(caminhos::pastaDe(naEmergencia(banco))); !motivo.isEmpty()) {
+            QFile::remove(convertido);
+            return recusar(banco, {motivo});
+        }
+        if (!moverArquivo(banco.host, guardado)) {
             QFile::remove(convertido);
             return recusar(banco, {QStringLiteral("não foi possível mover o original para ") + naEmergencia(banco)});
         }
@@ -234,13 +281,17 @@ private:
         informar(QStringLiteral("    registro da escola: deslocamento antigo %1").arg(*antigo));
     }
 
-    void completar(const QString& pastaHost) const {
-        try {
-            for (const QString& feito : instalacao::completar(pastaHost, pedido_.pastaProgramas))
-                informar(QStringLiteral("acrescentado à instalação: ") + feito);
-        } catch (const instalacao::FalhaInstalacao& f) {
-            informar(f.mensagem());
-        }
+    struct Resultado {
+        bool fez = false;
+        bool falhou = false;
+    };
+    Resultado completar(const QString& pastaHost) const {
+        const instalacao::Completada completada = instalacao::completar(pastaHost, pedido_.pastaProgramas);
+        for (const QString& feito : completada.feitos)
+            informar(QStringLiteral("acrescentado à instalação: ") + feito);
+        for (const QString& falha : completada.falhas)
+            informar(QStringLiteral("NÃO acrescentado à instalação: ") + falha);
+        return {!completada.feitos.isEmpty(), !completada.falhas.isEmpty()};
     }
 
     const PedidoImportacao& pedido_;

@@ -67,7 +67,8 @@ void regravarRegistro(BancoDados& banco, int antigo) {
             if (!campoDeTexto(definicao.campos[size_t(i)].tipo) || registro.campo(i).nulo())
                 continue;
             const QString texto = codificarEmpresa(semDeslocamento(registro.campo(i), antigo));
-            registro.definir(i, texto.isEmpty() ? Valor() : Valor(texto));
+            if (!texto.isEmpty())  // an empty or blank text was never shifted: it stays as stored
+                registro.definir(i, Valor(texto));
         }
         registro.atualizar();
     }

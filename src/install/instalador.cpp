@@ -6,7 +6,7 @@
 #include "install/modelo_banco.h"
 #include "install/pasta_em_montagem.h"
 #include "install/transporte_demo.h"
-#include "platform/arquivos.h"
+#include "platform/caminhos.h"
 #include "platform/texto.h"
 #include "startup/instalacao.h"
 
@@ -34,16 +34,30 @@ bool pastaVazia(const QString& caminho) {
            QDir(caminho).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
+// An entry of the folder by that name, whatever its letter case; a link counts, even one that
+// leads nowhere: it is never written through.
+bool entradaPresente(const PastaEmMontagem& pasta, const QString& relativo) {
+    const QFileInfo info(caminhos::paraHost(pasta.logico(relativo)));
+    return info.exists() || info.isSymLink();
+}
+
 // Every file of a new installation, each by its own step. `ausentes` makes only the files that
-// the folder lacks (whatever their letter case) and returns their names; an existing one is
-// never touched.
-QStringList montar(const PastaEmMontagem& pasta, const OpcoesInstalacao& opcoes, bool ausentes = false) {
-    QStringList feitos;
+// the folder lacks and goes on past a file that cannot be made; an existing one is never touched.
+Completada montar(const PastaEmMontagem& pasta, const OpcoesInstalacao& opcoes, bool ausentes = false) {
+    Completada feito;
     const auto criar = [&](const QString& relativo, auto&& passo) {
-        if (ausentes && arquivos::existe(pasta.logico(relativo)))
+        if (!ausentes) {
+            pasta.criar(relativo, passo);
             return;
-        pasta.criar(relativo, passo);
-        feitos << relativo;
+        }
+        if (entradaPresente(pasta, relativo))
+            return;
+        try {
+            pasta.criar(relativo, passo);
+            feito.feitos << relativo;
+        } catch (const FalhaInstalacao& falha) {
+            feito.falhas << falha.mensagem();
+        }
     };
     const QString programa = nomeExecutavel(QStringLiteral("painel"));
     criar(programa, [&] { pasta.copiarPrograma(opcoes.pastaProgramas, programa, programa); });
@@ -72,7 +86,7 @@ QStringList montar(const PastaEmMontagem& pasta, const OpcoesInstalacao& opcoes,
         criarEscolaDemo(pasta, opcoes.pastaProgramas, opcoes.anoAtual);
         criarArquivosTransporteDemo(pasta);
     }
-    return feitos;
+    return feito;
 }
 
 }  // namespace
@@ -85,7 +99,7 @@ QString nomeExecutavel(const QString& programa) {
 #endif
 }
 
-QStringList completar(const QString& pastaElovia3, const QString& pastaProgramas) {
+Completada completar(const QString& pastaElovia3, const QString& pastaProgramas) {
     OpcoesInstalacao opcoes;
     opcoes.pastaProgramas = pastaProgramas;
     return montar(PastaEmMontagem(pastaElovia3, pastaElovia3), opcoes, true);

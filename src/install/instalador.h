@@ -20,10 +20,14 @@ struct OpcoesInstalacao {
 QString instalar(const OpcoesInstalacao& opcoes);
 
 // Gives an existing ELOVIA3 folder (host path) what a new installation has and it lacks: the
-// program from `pastaProgramas`, PAINEL.INI, the transport lists, the templates. A file that
-// exists, whatever its letter case, is never replaced. Returns the names made; failures raise
-// FalhaInstalacao.
-QStringList completar(const QString& pastaElovia3, const QString& pastaProgramas);
+// program from `pastaProgramas`, PAINEL.INI, the transport lists, the templates. An entry that
+// exists, whatever its letter case (a link included), is never replaced; a file that cannot be
+// made does not keep the others from being made.
+struct Completada {
+    QStringList feitos;  // names made
+    QStringList falhas;  // why a file could not be made, naming it
+};
+Completada completar(const QString& pastaElovia3, const QString& pastaProgramas);
 
 // A program's file name on this system ("painel" here, "painel.exe" on Windows).
 QString nomeExecutavel(const QString& programa);

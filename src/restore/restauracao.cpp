@@ -8,6 +8,7 @@
 #include "archive/selecao.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
+#include "platform/formato_access.h"
 #include "platform/texto.h"
 #include "restore/caminho_restauravel.h"
 #include "restore/escolas_do_arquivo.h"
@@ -199,6 +200,7 @@ public:
     bool ehBanco() const {
         return mapa_ != MAP_FAILED && std::memcmp(mapa_, CabecalhoSqlite, sizeof CabecalhoSqlite) == 0;
     }
+
     sqlite3* abrir(const QString& nome) {
         auto* dados = static_cast<unsigned char*>(mapa_);
         if (sqlite3_open_v2(":memory:", &banco_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
@@ -292,6 +294,14 @@ void desfazer(const std::vector<Substituido>& feitos) {
         throw Erro(erros::ErroAcessoCaminho, falhas.join(QStringLiteral("; ")));
 }
 
+// A file just put in place by the restore, read for its first bytes.
+bool arquivoDoAccess(const QString& host) {
+    QFile arquivo(host);
+    char cabecalho[20] = {};
+    return arquivo.open(QIODevice::ReadOnly) && arquivo.read(cabecalho, sizeof cabecalho) == qint64(sizeof cabecalho) &&
+           cabecalhoDoAccess(cabecalho);
+}
+
 class Restauracao {
 public:
     Restauracao(const PedidoRestauracao& pedido, const PlanoRestauracao& plano, ResultadoRestauracao& resultado,
@@ -328,6 +338,9 @@ public:
         for (const ItemRestauracao* item : outros)
             guardarArquivo(*item);
         restaurarArquivos(outros, avancar);
+        for (const ItemRestauracao& item : plano_.itens)
+            if (arquivoDoAccess(item.host))
+                resultado_.bancosDoAccess << mensagemBancoDoAccess(item.logico);
     }
 
     void desfazerTudo() { desfazer(feitos_); }

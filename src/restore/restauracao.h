@@ -60,6 +60,9 @@ struct ResultadoRestauracao {
     QString pastaEmergencia;  // logical; where the replaced versions were kept
     int copiasGuardadas = 0;
     QString erro;  // what stopped the restore; everything already replaced was put back
+    // Databases restored still in the old suite's format (an archive made before the import): the
+    // start-up will refuse them, so the school is told now, in the same words.
+    QStringList bancosDoAccess;
 };
 
 // What a confirmation says of a plan that restores into another installation than the archive's

@@ -40,7 +40,8 @@ QString textoDoResultado(const ResultadoRestauracao& r) {
                texto::contagem(r.restaurados.size(), QStringLiteral("arquivo restaurado"), QStringLiteral("arquivos restaurados")) +
                QStringLiteral("; ") +
                texto::contagem(r.copiasGuardadas, QStringLiteral("anterior guardado"), QStringLiteral("anteriores guardados")) +
-               QStringLiteral(" em ") + r.pastaEmergencia + u'.';
+               QStringLiteral(" em ") + r.pastaEmergencia + u'.' +
+               (r.bancosDoAccess.isEmpty() ? QString() : u'\n' + r.bancosDoAccess.join(u'\n'));
     if (r.erro.contains(FalhaAoDesfazer))
         return QStringLiteral("Restauração não feita: %1. ATENÇÃO: nem todos os arquivos já substituídos puderam ser repostos; "
                               "os anteriores estão guardados em %2, de onde devem ser copiados de volta.")

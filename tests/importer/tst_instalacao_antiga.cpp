@@ -165,6 +165,66 @@ private slots:
         QVERIFY2(relatorio.join('\n').contains("RECUSADO C:\\ELOVIA3\\ESCOLAS.MDB"), qPrintable(relatorio.join('\n')));
         QVERIFY(conteudo(copia.host("XMSDOS7.MDB")).startsWith("SQLite format 3"));
     }
+
+    // The folder named must be the installation's ELOVIA3, not a folder below it; the new
+    // databases keep the permissions and group of the files they replace.
+    void pastaDaInstalacaoEPermissoes() {
+        CopiaAntiga copia;
+        PedidoImportacao escola = copia.pedido();
+        escola.pasta = "C:\\ELOVIA3\\ESCOLA1";
+        QCOMPARE(importarInstalacao(escola), int(NadaFeito));
+        QCOMPARE(conteudo(copia.host("ESCOLA1/ARQUIVO.MDB")), conteudo(jet(Antiga + "/ESCOLA1/ARQUIVO.MDB")));
+        QVERIFY(!QFile::exists(copia.host("ESCOLA1/PAINEL.INI")));
+
+        const auto modo = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
+        QVERIFY(QFile::setPermissions(copia.host("XMSDOS7.MDB"), modo));
+        QCOMPARE(importarInstalacao(copia.pedido()), int(Convertido));
+        QCOMPARE(QFile::permissions(copia.host("XMSDOS7.MDB")) & 0x7077, QFileDevice::Permissions(modo));  // owner, group, others
+    }
+
+    // A run killed between moving an original away and giving its verified copy the name: the next
+    // run gives it the name; a half-written copy is removed.
+    void conversaoInterrompidaEAcertada() {
+        CopiaAntiga copia;
+        QVERIFY(QFile::copy(jet(Antiga + "/XMSDOS7.MDB"), copia.raiz.filePath("XMSDOS7-original.MDB")));
+        QCOMPARE(importarInstalacao(copia.pedido()), int(Convertido));
+        QVERIFY(QFile::rename(copia.host("XMSDOS7.MDB"), copia.host(".painel-importando-XMSDOS7.MDB")));
+        QFile meia(copia.host("ESCOLA1/..painel-importando-ARQUIVO.MDB.importando-1-0"));
+        QVERIFY(meia.open(QIODevice::WriteOnly));
+        meia.close();
+
+        QStringList relatorio;
+        QCOMPARE(importarInstalacao(copia.pedido(&relatorio)), int(NadaFeito));
+        QVERIFY2(relatorio.contains("concluída a conversão interrompida de C:\\ELOVIA3\\XMSDOS7.MDB"),
+                 qPrintable(relatorio.join('\n')));
+        QVERIFY(BancoDados::abrir("C:\\ELOVIA3\\XMSDOS7.MDB").existeTabela("CONFIGURACAO"));
+        QVERIFY(!meia.exists());
+    }
+
+    // The emergency folder is never reached through a link planted in the share: every original
+    // stays where it was; and a file the completion cannot make is a partial result that a
+    // second run finishes.
+    void emergenciaPorLinkEConclusaoFalha() {
+        CopiaAntiga copia;
+        QTemporaryDir fora;
+        QVERIFY(QFile::link(fora.path(), copia.c + "/ELOVIA"));
+        QStringList relatorio;
+        QCOMPARE(importarInstalacao(copia.pedido(&relatorio)), int(Recusado));
+        for (const QString& banco : Bancos)
+            QVERIFY2(conteudo(copia.host(banco)) == conteudo(jet(Antiga + "/" + banco)), qPrintable(banco));
+        QCOMPARE(QDir(fora.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(!QFile::exists(copia.host("PAINEL.INI")));
+        QVERIFY(QFile::remove(copia.c + "/ELOVIA"));
+
+        QFile::remove(copia.programas + "/" + instalacao::nomeExecutavel("painel"));
+        QCOMPARE(importarInstalacao(copia.pedido()), int(Recusado));
+        QVERIFY(QFile::exists(copia.host("PAINEL.INI")));
+        QFile programa(copia.programas + "/" + instalacao::nomeExecutavel("painel"));
+        QVERIFY(programa.open(QIODevice::WriteOnly));
+        programa.close();
+        QCOMPARE(importarInstalacao(copia.pedido()), int(Convertido));
+        QVERIFY(QFile::exists(copia.host(instalacao::nomeExecutavel("painel"))));
+    }
 };
 
 QTEST_GUILESS_MAIN(TesteInstalacaoAntiga)

@@ -313,25 +313,32 @@ private slots:
         QVERIFY(QFile::exists(pasta + "/XMSDOS7.MDB"));
     }
 
-    // An old installation gets what it lacks; what it has, in any letter case, stays as it was.
+    // An old installation gets what it lacks; what it has, in any letter case, stays as it was, a
+    // link that leads nowhere included; a file that cannot be made does not stop the others.
     void completaSemSubstituir() {
         QTemporaryDir destino;
         const QString pasta = destino.filePath("ELOVIA3");
         QVERIFY(QDir().mkpath(pasta + "/e3basico"));
         gravar(pasta + "/painel.ini", "[ANTIGO]\r\n");
         gravar(pasta + "/XMSDOS7.MDB", "banco antigo");
+        QVERIFY(QFile::link(destino.filePath("fora/NADA"), pasta + "/TRANSPORTE.INI"));
         caminhos::definirUnidades(QStringLiteral("C=") + destino.path());
+        QTemporaryDir semPrograma;
 
-        QStringList feitos = completar(pasta, programas.path());
-        feitos.sort();
-        QStringList esperado{"ESCOLAS.MDB", "NORMAL.TXT", "TRANSPORTE.INI", "XARQUIVO.MDB", nomeExecutavel("painel")};
-        esperado.sort();
-        QCOMPARE(feitos, esperado);
+        Completada feito = completar(pasta, semPrograma.path());
+        feito.feitos.sort();
+        QCOMPARE(feito.feitos, (QStringList{"ESCOLAS.MDB", "NORMAL.TXT", "XARQUIVO.MDB"}));
+        QCOMPARE(feito.falhas.size(), 1);
+        QVERIFY2(feito.falhas[0].contains(nomeExecutavel("painel")), qPrintable(feito.falhas[0]));
         QCOMPARE(conteudo(pasta + "/painel.ini"), QByteArray("[ANTIGO]\r\n"));
         QCOMPARE(conteudo(pasta + "/XMSDOS7.MDB"), QByteArray("banco antigo"));
-        QCOMPARE(conteudo(pasta + "/" + nomeExecutavel("painel")), QByteArray("programa principal"));
+        QVERIFY(QFileInfo(pasta + "/TRANSPORTE.INI").isSymLink() && !QFile::exists(destino.filePath("fora/NADA")));
         QCOMPARE(tabelasDe(pasta + "/XARQUIVO.MDB"), TabelasPrincipal);
-        QCOMPARE(completar(pasta, programas.path()), QStringList());  // a second run has nothing to add
+
+        feito = completar(pasta, programas.path());  // a second run adds only what is still missing
+        QCOMPARE(feito.feitos, QStringList{nomeExecutavel("painel")});
+        QVERIFY(feito.falhas.isEmpty());
+        QCOMPARE(conteudo(pasta + "/" + nomeExecutavel("painel")), QByteArray("programa principal"));
     }
 
     void falhaNaoDeixaInstalacaoPelaMetade() {

@@ -465,6 +465,19 @@ private slots:
         QVERIFY(guardado.readAll() == danificado);
     }
 
+    // An archive made before the installation was converted holds databases in the old suite's
+    // format: they are restored as they are, and the result says what the start-up will say.
+    void bancoDoAccessRestauradoEAvisado() {
+        PedidoRestauracao p = pedido();
+        p.arquivo = host(QStringLiteral("BACKUP/ANTIGO.ZIP"));
+        zipPython(p.arquivo, {QStringLiteral("z.writestr('ELOVIA3/ESCOLA1/ANTIGO.MDB', b'\\0\\1\\0\\0Standard Jet DB' + bytes(4096))")});
+        const ResultadoRestauracao r = restaurarCom(p);
+        QVERIFY2(r.feito, qPrintable(r.erro));
+        QCOMPARE(r.bancosDoAccess, QStringList{QStringLiteral("O banco C:\\ELOVIA3\\ESCOLA1\\ANTIGO.MDB ainda está no formato "
+                                                              "do Access. Converta a instalação com painel-importar.")});
+        QVERIFY(QFile::exists(host(QStringLiteral("ELOVIA3/ESCOLA1/ANTIGO.MDB"))));
+    }
+
     // What is not the suite's backup, or names a database it does not hold, is refused by the plan.
     void pedidoForaDoBackupRecusado_data() {
         QTest::addColumn<QStringList>("python");
