@@ -60,17 +60,14 @@ bool pastaDoSistema(const QString& pasta) {
         QStringLiteral("/lib"),  QStringLiteral("/lib32"), QStringLiteral("/lib64"),  QStringLiteral("/libx32"),
         QStringLiteral("/proc"), QStringLiteral("/sbin"),  QStringLiteral("/sys"),    QStringLiteral("/usr"),
         QStringLiteral("/var/lib/dpkg"), QStringLiteral("/var/lib/apt"), QStringLiteral("/var/lib/systemd")};
-    // Below these a drive may live (a USB disk under /run/media), but not on the folder itself.
-    static const QStringList soAPropria{QStringLiteral("/run"), QStringLiteral("/var/log")};
-    if (pasta == u'/')
-        return true;
+    // Below /run a drive may live (a USB disk under /run/media), but not on the folder itself.
+    const QString run = QStringLiteral("/run");
     const auto dentroOuIgual = [](const QString& interna, const QString& externa) {
         return interna == externa || interna.startsWith(externa + u'/');
     };
-    return std::any_of(doSistema.begin(), doSistema.end(), [&](const QString& s) {
+    return pasta == u'/' || dentroOuIgual(run, pasta) || std::any_of(doSistema.begin(), doSistema.end(), [&](const QString& s) {
                return dentroOuIgual(pasta, s) || dentroOuIgual(s, pasta);
-           }) ||
-           std::any_of(soAPropria.begin(), soAPropria.end(), [&](const QString& s) { return dentroOuIgual(s, pasta); });
+           });
 }
 
 QList<Unidade> unidadesValidas(const QString& mapa) {
@@ -78,20 +75,21 @@ QList<Unidade> unidadesValidas(const QString& mapa) {
     for (const QString& item : mapa.split(u';', Qt::SkipEmptyParts)) {
         const qsizetype igual = item.indexOf(u'=');
         const QString chave = igual > 0 ? chaveDeUnidade(item.left(igual)) : QString();
-        const QString pasta = item.mid(igual + 1).trimmed();
+        const QString escrita = item.mid(igual + 1).trimmed();
+        const QString pasta = QDir::cleanPath(escrita);  // as the files will have it
         if (chave.isEmpty())
             throw FalhaInstalacao(QStringLiteral("Unidade inválida em \"%1\": use uma letra (C=/srv/elovia/c) ou "
                                                  "\\\\servidor\\pasta=/mnt/servidor.").arg(item));
-        if (!QDir::isAbsolutePath(pasta) || !pastaGravavel(QDir::cleanPath(pasta)))
+        if (!QDir::isAbsolutePath(escrita) || !pastaGravavel(pasta))
             throw FalhaInstalacao(QStringLiteral("A pasta da unidade %1 deve ser um caminho absoluto de até %2 caracteres, "
                                                  "sem aspas, barras invertidas, caracteres de controle nem letras fora do "
-                                                 "Windows-1252: \"%3\".").arg(chave, QString::number(tamanhoMaximoValorIni), pasta));
-        if (pastaDoSistema(QDir::cleanPath(pasta)))
+                                                 "Windows-1252: \"%3\".").arg(chave, QString::number(tamanhoMaximoValorIni), escrita));
+        if (pastaDoSistema(pasta))
             throw FalhaInstalacao(QStringLiteral("A pasta da unidade %1 não pode ser \"%2\": é uma pasta do sistema, que o "
-                                                 "backup noturno não deve poder gravar.").arg(chave, pasta));
+                                                 "backup noturno não deve poder gravar.").arg(chave, escrita));
         if (std::any_of(unidades.begin(), unidades.end(), [&](const Unidade& u) { return u.chave == chave; }))
             throw FalhaInstalacao(QStringLiteral("A unidade %1 aparece duas vezes.").arg(chave));
-        unidades.append({chave, QDir::cleanPath(pasta)});
+        unidades.append({chave, pasta});
     }
     if (std::none_of(unidades.begin(), unidades.end(), [](const Unidade& u) { return u.chave == u'C'; }))
         throw FalhaInstalacao(QStringLiteral("Falta a unidade C: indique ao menos C=PASTA."));
