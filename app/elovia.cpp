@@ -7,12 +7,12 @@
 #include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/estacao.h"
+#include "platform/falha_na_janela.h"
 #include "platform/sobre_programa.h"
 #include "platform/traducao_qt.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,30 +27,43 @@ struct Problema {
     QString texto;
 };
 
+// Every failure names the settings file: it is what the technician edits.
+Problema problema(const QString& texto) {
+    return {texto + QStringLiteral("\n\nEdite %1 (ou execute painel-instalar --configurar-estacao).")
+                        .arg(estacao::arquivoConfiguracao())};
+}
+
+QString textoDoErro(int codigo) { return QString::fromLocal8Bit(std::strerror(codigo)); }
+
 // The host path of the installation's program, or what keeps this workstation from reaching it.
 std::variant<QString, Problema> programaDaEstacao() {
     const QString arquivo = estacao::arquivoConfiguracao();
-    const QString editar = QStringLiteral("\n\nEdite %1 (ou execute painel-instalar --configurar-estacao).").arg(arquivo);
     if (!QFileInfo::exists(arquivo))
-        return Problema{QStringLiteral("Este micro não tem a configuração do ELOVIA: %1 não existe.").arg(arquivo) + editar};
+        return problema(QStringLiteral("Este micro não tem a configuração do ELOVIA: %1 não existe.").arg(arquivo));
+    if (const QString ilegivel = estacao::falhaDeLeitura(); !ilegivel.isEmpty())
+        return problema(ilegivel);
     if (estacao::mapaDeUnidades().isEmpty())
-        return Problema{QStringLiteral("A configuração %1 não tem a seção [UNIDADES] com as pastas das unidades "
-                                       "(por exemplo C=/srv/elovia/c).").arg(arquivo) + editar};
+        return problema(QStringLiteral("A configuração %1 não tem a seção [UNIDADES] com as pastas das unidades "
+                                       "(por exemplo C=/srv/elovia/c).").arg(arquivo));
     const QString programa = estacao::programaDaInstalacao();
     if (programa.isEmpty())
-        return Problema{QStringLiteral("A configuração %1 não diz onde está o programa: falta [INSTALACAO] "
-                                       "Programa= (por exemplo C:\\ELOVIA3).").arg(arquivo) + editar};
+        return problema(QStringLiteral("A configuração %1 não diz onde está o programa: falta [INSTALACAO] "
+                                       "Programa= (por exemplo C:\\ELOVIA3).").arg(arquivo));
     QString pasta;
     try {
         pasta = caminhos::paraHost(programa);
     } catch (const Erro&) {
-        return Problema{QStringLiteral("A pasta do programa %1 não está em nenhuma unidade de [UNIDADES].").arg(programa) + editar};
+        return problema(QStringLiteral("A pasta do programa %1 não está em nenhuma unidade de [UNIDADES].").arg(programa));
     }
     const QFileInfo executavel(pasta + u'/' + instalacao::nomeExecutavel(QStringLiteral("painel")));
-    if (!executavel.isFile() || !executavel.isExecutable())
-        return Problema{QStringLiteral("Não foi possível alcançar a instalação em %1 (%2): o programa não está lá. "
+    if (!executavel.isFile())
+        return problema(QStringLiteral("Não foi possível alcançar a instalação em %1 (%2): o programa não está lá. "
                                        "Confira se a pasta do servidor está montada neste micro.")
-                            .arg(programa, executavel.absoluteFilePath()) + editar};
+                            .arg(programa, executavel.absoluteFilePath()));
+    if (!executavel.isExecutable())
+        return problema(QStringLiteral("O programa da instalação em %1 (%2) está lá, mas não pode ser executado: "
+                                       "falta a permissão de execução (ou a pasta do servidor foi montada com noexec).")
+                            .arg(programa, executavel.absoluteFilePath()));
     return executavel.absoluteFilePath();
 }
 
@@ -58,7 +71,7 @@ int mostrarProblema(int argc, char** argv, const QString& texto) {
     std::fprintf(stderr, "elovia: %s\n", texto.toLocal8Bit().constData());
     QApplication app(argc, argv);
     carregarTraducoesQt(app);
-    QMessageBox::critical(nullptr, QStringLiteral("ELOVIA 2000"), texto);
+    mostrarFalhaNaJanela(QStringLiteral("ELOVIA 2000"), texto);
     return 1;
 }
 
@@ -78,15 +91,19 @@ int main(int argc, char** argv) {
     const auto achado = programaDaEstacao();
     if (const auto* problema = std::get_if<Problema>(&achado))
         return mostrarProblema(argc, argv, problema->texto);
-    const QByteArray programa = QFile::encodeName(std::get<QString>(achado));
+    const QString caminho = std::get<QString>(achado);
+    const QByteArray programa = QFile::encodeName(caminho);
     // The program reads the same settings file; the map is handed over as well, so that a copy
     // older than that file still finds its drives.
-    const QByteArray pasta = QFile::encodeName(QFileInfo(std::get<QString>(achado)).path());
-    if (::setenv("ELOVIA_UNIDADES", estacao::mapaDeUnidades().toLocal8Bit().constData(), 1) != 0 ||
-        ::chdir(pasta.constData()) != 0)
-        return mostrarProblema(argc, argv, QStringLiteral("Não foi possível preparar o início: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    if (::setenv("ELOVIA_UNIDADES", estacao::mapaDeUnidades().toLocal8Bit().constData(), 1) != 0)
+        return mostrarProblema(argc, argv, problema(QStringLiteral("Não foi possível passar as unidades ao programa: %1.")
+                                                        .arg(textoDoErro(errno))).texto);
+    const QString pasta = QFileInfo(caminho).path();
+    if (::chdir(QFile::encodeName(pasta).constData()) != 0)
+        return mostrarProblema(argc, argv, problema(QStringLiteral("Não foi possível entrar na pasta do programa %1: %2.")
+                                                        .arg(pasta, textoDoErro(errno))).texto);
     char* const argumentos[] = {const_cast<char*>(programa.constData()), nullptr};
     ::execv(programa.constData(), argumentos);
-    return mostrarProblema(argc, argv, QStringLiteral("Não foi possível iniciar %1: %2")
-                                           .arg(QString::fromLocal8Bit(programa), QString::fromLocal8Bit(std::strerror(errno))));
+    return mostrarProblema(argc, argv, problema(QStringLiteral("Não foi possível iniciar %1: %2.")
+                                                    .arg(caminho, textoDoErro(errno))).texto);
 }

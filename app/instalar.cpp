@@ -62,12 +62,16 @@ int configurarEstacao(const QString& unidades, const QString& programa) {
     try {
         instalacao::configurarEstacao({unidades, programa});
     } catch (const instalacao::FalhaInstalacao& falha) {
-        avisosDoTerminal() << falha.mensagem() << '\n' << "A configuração da estação não foi alterada." << Qt::endl;
+        avisosDoTerminal() << falha.mensagem() << Qt::endl;
         return 1;
     }
-    saidaDoTerminal() << "Configuração da estação gravada em " << estacao::arquivoConfiguracao() << ".\n"
-                      << "Pastas do backup noturno em " << instalacao::arquivoPastasDoBackup()
-                      << " (depois de mudá-las: systemctl daemon-reload)." << Qt::endl;
+    saidaDoTerminal() << "Configuração da estação gravada em " << estacao::arquivoConfiguracao() << '.' << Qt::endl;
+    if (const auto pastasDoBackup = instalacao::arquivoPastasDoBackup())
+        saidaDoTerminal() << "Pastas do backup noturno em " << *pastasDoBackup
+                          << " (depois de mudá-las: systemctl daemon-reload)." << Qt::endl;
+    else
+        saidaDoTerminal() << "As pastas do backup noturno não foram gravadas: o serviço elovia-backup lê "
+                          << estacao::arquivoConfiguracaoDoSistema() << ", não este arquivo (ELOVIA_CONF)." << Qt::endl;
     return 0;
 }
 

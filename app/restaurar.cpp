@@ -11,6 +11,8 @@
 #include "backup/pasta_dos_backups.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
+#include "platform/estacao.h"
+#include "platform/falha_na_janela.h"
 #include "platform/plataforma_terminal.h"
 #include "platform/sobre_programa.h"
 #include "platform/texto.h"
@@ -143,30 +145,37 @@ int janela(int argc, char** argv) {
         else
             return uso();
     }
+    // Started from the desktop menu: what stops the window is shown in one, not only on stderr.
+    const auto falhar = [](const QString& texto) {
+        avisos() << texto << Qt::endl;
+        mostrarFalhaNaJanela(QStringLiteral("Restaurar backup do ELOVIA"), texto);
+        return 1;
+    };
+    // The installation, when it was not given, comes from the settings file: named in what fails.
+    QString origem;
     if (programa.isEmpty()) {
-        const auto padrao = programaPadrao();
+        QString motivo;
+        const auto padrao = pastaProgramaPadrao(motivo);
         if (!padrao)
-            return 1;
+            return falhar(motivo);
         programa = *padrao;
+        if (estacao::executavelDoPacote())
+            origem = QStringLiteral(" ([INSTALACAO] Programa de %1)").arg(estacao::arquivoConfiguracao());
     }
     if (pasta.isEmpty()) {
         PlataformaTerminal plataforma(programa, [] {}, 1);
         pasta = backup::pastaDosBackups(plataforma);
-        if (pasta.isEmpty()) {
-            avisos() << "A instalação em " << programa
-                     << " não tem pasta de backup (parâmetro 3 da configuração avançada): "
-                        "indique a pasta, painel-restaurar --janela PASTA_DOS_BACKUPS."
-                     << Qt::endl;
-            return 1;
-        }
+        if (pasta.isEmpty())
+            return falhar(QStringLiteral("A instalação em %1%2 não tem pasta de backup (parâmetro 3 da configuração "
+                                         "avançada): indique a pasta, painel-restaurar --janela PASTA_DOS_BACKUPS.")
+                              .arg(programa, origem));
     }
     try {
         backup::JanelaRestauracao dialogo(pasta, programa, unidade);
         dialogo.show();
         return app.exec();
     } catch (const Erro& e) {
-        avisos() << pasta << ": " << e.numero() << " - " << e.descricao() << Qt::endl;
-        return 1;
+        return falhar(QStringLiteral("%1: %2 - %3").arg(pasta, QString::number(e.numero()), e.descricao()));
     }
 }
 

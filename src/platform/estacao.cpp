@@ -12,7 +12,15 @@ namespace painel::estacao {
 QString arquivoConfiguracao() {
     const QString escolhido = qEnvironmentVariable("ELOVIA_CONF");
     // Always a host path: the drive map is read from this file, so it cannot be reached through one.
-    return escolhido.isEmpty() ? QStringLiteral("/etc/elovia/painel.conf") : QFileInfo(escolhido).absoluteFilePath();
+    return escolhido.isEmpty() ? arquivoConfiguracaoDoSistema() : QFileInfo(escolhido).absoluteFilePath();
+}
+
+QString arquivoConfiguracaoDoSistema() { return QStringLiteral("/etc/elovia/painel.conf"); }
+
+QString falhaDeLeitura() {
+    const QString arquivo = arquivoConfiguracao();
+    const QString erro = ArquivoIni(arquivo).erroDeLeitura();
+    return erro.isEmpty() ? QString() : QStringLiteral("Não foi possível ler %1: %2.").arg(arquivo, erro);
 }
 
 QString unidadesDoArquivo() {

@@ -16,6 +16,12 @@
 namespace painel::estacao {
 
 QString arquivoConfiguracao();
+// /etc/elovia/painel.conf: the one the nightly backup's unit reads, whatever the environment says.
+QString arquivoConfiguracaoDoSistema();
+// "Não foi possível ler <arquivo>: <motivo>." when the settings file exists but cannot be read (a
+// FIFO, a folder, no permission), which otherwise reads as an empty one; empty when it is readable
+// or missing.
+QString falhaDeLeitura();
 // [UNIDADES] in ELOVIA_UNIDADES' form ("C=/srv/elovia/c;D=/mnt/backup"); empty when the file or the
 // section is missing.
 QString unidadesDoArquivo();

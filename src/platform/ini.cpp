@@ -2,17 +2,15 @@
 
 #include "platform/falha_arquivo.h"
 #include "platform/gravacao.h"
+#include "platform/leitura.h"
 #include "platform/texto.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <algorithm>
 #include <optional>
 
 namespace painel {
 namespace {
-
-constexpr qsizetype tamanhoMaximoValor = 254;  // the old 255-character buffer and its terminator
 
 struct Linha {
     QByteArray texto;  // without its end
@@ -84,24 +82,19 @@ QString semAspas(const QString& valor) {
 
 // The file's bytes; nothing when it cannot be read. A missing file is an empty one.
 std::optional<QByteArray> conteudoDe(const QString& host) {
-    QFile arquivo(host);
-    if (!arquivo.exists())
-        return QByteArray();
-    if (!arquivo.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray conteudo = arquivo.readAll();
-    if (arquivo.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return conteudo;
+    ArquivoLido lido = lerArquivoComum(host);
+    return lido.erro.isEmpty() ? std::optional(std::move(lido.conteudo)) : std::nullopt;
 }
 
 }  // namespace
 
 ArquivoIni::ArquivoIni(const QString& arquivo) {
     const QString host = falha_arquivo::hostOuVazio(arquivo);
-    const auto conteudo = host.isEmpty() ? std::nullopt : conteudoDe(host);
-    if (conteudo)
-        conteudo_ = *conteudo;
+    if (host.isEmpty())
+        return;
+    ArquivoLido lido = lerArquivoComum(host);
+    conteudo_ = std::move(lido.conteudo);
+    erro_ = std::move(lido.erro);
 }
 
 QString ArquivoIni::ler(const QString& secao, const QString& chave) const {
@@ -113,7 +106,7 @@ QString ArquivoIni::ler(const QString& secao, const QString& chave) const {
     for (qsizetype i = cabecalho + 1; i < fim; ++i) {
         const auto par = parDe(linhas[i]);
         if (par && mesmoNome(par->chave, chave))
-            return semAspas(par->valor).left(tamanhoMaximoValor);
+            return semAspas(par->valor).left(tamanhoMaximoValorIni);
     }
     return {};
 }
@@ -131,7 +124,7 @@ QList<std::pair<QString, QString>> ArquivoIni::pares(const QString& secao) const
                                                  [&](const auto& e) { return mesmoNome(e.first, par->chave); });
         const bool comentario = par && (par->chave.startsWith(u';') || par->chave.startsWith(u'#'));
         if (par && !par->chave.isEmpty() && !repetida && !comentario)
-            encontrados.append({par->chave, semAspas(par->valor).left(tamanhoMaximoValor)});
+            encontrados.append({par->chave, semAspas(par->valor).left(tamanhoMaximoValorIni)});
     }
     return encontrados;
 }

@@ -45,6 +45,10 @@ QString pastaProgramaDoArgumento(const QString& pasta) {
 std::optional<QString> pastaProgramaPadrao(QString& motivo) {
     if (!estacao::executavelDoPacote())
         return caminhos::paraLogico(QCoreApplication::applicationDirPath());
+    if (const QString ilegivel = estacao::falhaDeLeitura(); !ilegivel.isEmpty()) {
+        motivo = ilegivel;
+        return std::nullopt;
+    }
     const QString programa = estacao::programaDaInstalacao();
     if (programa.isEmpty()) {
         motivo = QStringLiteral("Indique a pasta do programa com --programa, ou a instalação deste micro em %1 "

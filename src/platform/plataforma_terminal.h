@@ -42,7 +42,8 @@ private:
 QString pastaProgramaDoArgumento(const QString& pasta);
 // The program folder of a tool run without --programa: its own folder, as the copy in ELOVIA3 is
 // run; the package's copy in /usr/bin belongs to no installation and takes the settings' [INSTALACAO]
-// Programa instead. Nothing when that is not set: the message names what to set.
+// Programa instead. Nothing when that is not set or the settings file cannot be read: the message
+// names the file and what to set.
 std::optional<QString> pastaProgramaPadrao(QString& motivo);
 
 // A password from standard input: on a terminal it is asked with `pergunta` on the error stream and

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -20,6 +21,8 @@ class TesteConfiguracaoEstacao : public QObject {
         QFile f(caminho);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // The drop-in's path under the test's ELOVIA_SYSTEMD.
+    QString dropIn() { return instalacao::arquivoPastasDoBackup().value_or(QString()); }
 
 private slots:
     void init() {
@@ -35,16 +38,18 @@ private slots:
     void gravaConfiguracaoEPastasDoBackup() {
         const mode_t antes = ::umask(077);
         instalacao::configurarEstacao(
-            {QStringLiteral("c=/srv/elovia/c; D:=/mnt/backup 100%/;\\\\servidor\\dados=/mnt/dados"), QStringLiteral("C:\\ELOVIA3")});
+            {QStringLiteral("c=/srv/elovia/c; D:=/mnt/backup 100%/;\\\\servidor\\dados=/mnt/dados;E=/run/media/escola/usb"),
+             QStringLiteral("C:\\ELOVIA3")});
         ::umask(antes);
-        QCOMPARE(estacao::unidadesDoArquivo(), QStringLiteral("C=/srv/elovia/c;D=/mnt/backup 100%;\\\\SERVIDOR\\DADOS=/mnt/dados"));
+        QCOMPARE(estacao::unidadesDoArquivo(),
+                 QStringLiteral("C=/srv/elovia/c;D=/mnt/backup 100%;\\\\SERVIDOR\\DADOS=/mnt/dados;E=/run/media/escola/usb"));
         QCOMPARE(estacao::programaDaInstalacao(), QStringLiteral("C:\\ELOVIA3"));
-        const QByteArray dropIn = ler(instalacao::arquivoPastasDoBackup());
-        QVERIFY(dropIn.contains("[Service]\n"));
-        QVERIFY(dropIn.contains("ReadWritePaths=\"-/srv/elovia/c\"\n"));
-        QVERIFY(dropIn.contains("ReadWritePaths=\"-/mnt/backup 100%%\"\n"));
-        QVERIFY(dropIn.contains("ReadWritePaths=\"-/mnt/dados\"\n"));
-        for (const QString& arquivo : {estacao::arquivoConfiguracao(), instalacao::arquivoPastasDoBackup()})
+        const QByteArray pastas = ler(dropIn());
+        QVERIFY(pastas.contains("[Service]\n"));
+        QVERIFY(pastas.contains("ReadWritePaths=\"-/srv/elovia/c\"\n"));
+        QVERIFY(pastas.contains("ReadWritePaths=\"-/mnt/backup 100%%\"\n"));
+        QVERIFY(pastas.contains("ReadWritePaths=\"-/mnt/dados\"\n"));
+        for (const QString& arquivo : {estacao::arquivoConfiguracao(), dropIn()})
             QVERIFY2(QFile::permissions(arquivo) & QFile::ReadOther, qPrintable(arquivo));
     }
 
@@ -52,7 +57,55 @@ private slots:
         instalacao::configurarEstacao({QStringLiteral("C=/a;D=/b"), QStringLiteral("D:\\ELOVIA3")});
         instalacao::configurarEstacao({QStringLiteral("C=/c"), QStringLiteral("C:\\ELOVIA3")});
         QCOMPARE(estacao::unidadesDoArquivo(), QStringLiteral("C=/c"));
-        QVERIFY(!ler(instalacao::arquivoPastasDoBackup()).contains("/b"));
+        QVERIFY(!ler(dropIn()).contains("/b"));
+    }
+
+    // The drop-in is root's and systemd reads every line of it: the settings file's path, which
+    // the environment chooses, must not bring a line of its own.
+    void caminhoDaConfiguracaoNaoEntraNasPastasDoBackup() {
+        const QString arquivo = pasta.filePath(QStringLiteral("etc/x\n[Service]\nExecStartPre=/bin/false\n#.conf"));
+        qputenv("ELOVIA_CONF", QFile::encodeName(arquivo));
+        instalacao::configurarEstacao({QStringLiteral("C=/c"), QStringLiteral("C:\\ELOVIA3")});
+        QCOMPARE(estacao::unidadesDoArquivo(), QStringLiteral("C=/c"));
+        QVERIFY(!ler(dropIn()).contains("ExecStartPre"));
+    }
+
+    // Another settings file than the unit's, and no drop-in folder for it: the drop-in would give the
+    // unit folders of a file it never reads.
+    void outraConfiguracaoSemPastasDoBackup() {
+        qunsetenv("ELOVIA_SYSTEMD");
+        QVERIFY(!instalacao::arquivoPastasDoBackup());
+        instalacao::configurarEstacao({QStringLiteral("C=/c"), QStringLiteral("C:\\ELOVIA3")});
+        QCOMPARE(estacao::unidadesDoArquivo(), QStringLiteral("C=/c"));
+        qunsetenv("ELOVIA_CONF");
+        QCOMPARE(instalacao::arquivoPastasDoBackup(), QStringLiteral("/etc/systemd/system/elovia-backup.service.d/caminhos.conf"));
+    }
+
+    // The drop-in cannot be written (its folder is a file): the settings file is left as it was, so
+    // that "not changed" is true.
+    void falhaNasPastasDoBackupDeixaAConfiguracaoComoEstava_data() {
+        QTest::addColumn<QByteArray>("anterior");  // empty: no settings file before
+        QTest::newRow("sem configuração") << QByteArray();
+        QTest::newRow("com configuração") << QByteArray("[UNIDADES]\r\nC=/antes\r\n; editado\r\n");
+    }
+    void falhaNasPastasDoBackupDeixaAConfiguracaoComoEstava() {
+        QFETCH(QByteArray, anterior);
+        if (!anterior.isEmpty()) {
+            QVERIFY(QDir().mkpath(QFileInfo(estacao::arquivoConfiguracao()).path()));
+            QFile f(estacao::arquivoConfiguracao());
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(anterior) == anterior.size());
+        }
+        QFile naoPasta(pasta.filePath(QStringLiteral("systemd")));
+        QVERIFY(naoPasta.open(QIODevice::WriteOnly));
+        naoPasta.close();
+        try {
+            instalacao::configurarEstacao({QStringLiteral("C=/c"), QStringLiteral("C:\\ELOVIA3")});
+            QFAIL("the drop-in was written below a file");
+        } catch (const instalacao::FalhaInstalacao& falha) {
+            QVERIFY2(falha.mensagem().endsWith(QStringLiteral("não foi alterada.")), qPrintable(falha.mensagem()));
+        }
+        QCOMPARE(QFile::exists(estacao::arquivoConfiguracao()), !anterior.isEmpty());
+        QCOMPARE(ler(estacao::arquivoConfiguracao()), anterior);
     }
 
     void recusaSemGravarNada_data() {
@@ -70,13 +123,27 @@ private slots:
         QTest::newRow("programa noutra unidade") << "C=/a" << "F:\\ELOVIA3";
         QTest::newRow("programa na raiz") << "C=/a" << "C:\\";
         QTest::newRow("quebra de linha no programa") << "C=/a" << "C:\\ELOVIA3\n[UNIDADES]";
+        QTest::newRow("quebra de linha no compartilhamento") << "C=/a;\\\\srv\n[INSTALACAO]\\x=/b" << "C:\\ELOVIA3";
+        QTest::newRow("seção no compartilhamento") << "C=/a;\\\\srv\\[x]=/b" << "C:\\ELOVIA3";
+        QTest::newRow("comentário no compartilhamento") << "C=/a;\\\\#srv\\x=/b" << "C:\\ELOVIA3";
+        QTest::newRow("compartilhamento fora do cp1252") << QString::fromUtf8("C=/a;\\\\srv\\\u0141odz=/b") << "C:\\ELOVIA3";
+        QTest::newRow("sem a unidade C") << "D=/b" << "D:\\ELOVIA3";
+        QTest::newRow("raiz do sistema") << "C=/" << "C:\\ELOVIA3";
+        QTest::newRow("raiz escrita de outro modo") << "C=/srv/.." << "C:\\ELOVIA3";
+        QTest::newRow("pasta do sistema") << "C=/etc" << "C:\\ELOVIA3";
+        QTest::newRow("dentro de uma pasta do sistema") << "C=/a;D=/usr/local/backup" << "C:\\ELOVIA3";
+        QTest::newRow("pasta que contém a do dpkg") << "C=/var" << "C:\\ELOVIA3";
+        QTest::newRow("a própria /run") << "C=/run" << "C:\\ELOVIA3";
+        QTest::newRow("pasta que o arquivo cortaria") << "C=/" + QString(254, u'a') << "C:\\ELOVIA3";
+        QTest::newRow("espaço que o arquivo perderia") << "C=/srv/a /" << "C:\\ELOVIA3";
+        QTest::newRow("programa que o arquivo cortaria") << "C=/a" << "C:\\" + QString(252, u'E');
     }
     void recusaSemGravarNada() {
         QFETCH(QString, unidades);
         QFETCH(QString, programa);
         QVERIFY_THROWS_EXCEPTION(instalacao::FalhaInstalacao, instalacao::configurarEstacao({unidades, programa}));
         QVERIFY(!QFile::exists(estacao::arquivoConfiguracao()));
-        QVERIFY(!QFile::exists(instalacao::arquivoPastasDoBackup()));
+        QVERIFY(!QFile::exists(dropIn()));
     }
 };
 

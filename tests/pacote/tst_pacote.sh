@@ -2,18 +2,27 @@
 # The Debian package checked as a school's technician would use it: built from the release build,
 # lintian without errors, every file in it, installed with dpkg, a demo installation made from
 # /usr/bin, the workstation started from its settings file alone under Xvfb, then removed and purged
-# leaving the demo's files. Needs root (dpkg -i); leaves the machine as it found it: the package
-# purged, the user elovia removed if the test created it, /etc/elovia and the backup unit's drop-in
-# folder put back as they were.
+# leaving the demo's files and no link of the timer. Needs root (dpkg -i); leaves the machine as it
+# found it: the package purged, the user and group elovia removed if the test created them,
+# /etc/elovia and the backup unit's drop-in folder put back as they were.
 # Usage: tst_pacote.sh [BUILD_FOLDER]   (build/ci by default)
 set -uo pipefail
+# The machine's installation only: a settings file or drop-in folder of the caller's would be
+# written to, and the environment's drive map would hide the settings file's.
+unset ELOVIA_UNIDADES ELOVIA_CONF ELOVIA_SYSTEMD
 cd "$(dirname "$0")/../.."
 raiz=$PWD
 construcao=$(realpath "${1:-build/ci}")
 pacote_nome=elovia-painel
 
 [ "$(id -u)" = 0 ] || { echo "SKIP: the package test installs with dpkg and needs root"; exit 0; }
-if dpkg-query -W -f='${Status}' "$pacote_nome" 2>/dev/null | grep -q 'installed'; then
+# Installed or half-installed alike; only "not-installed" (or no record at all) is free.
+instalado() { [ "$(dpkg-query -W -f='${db:Status-Status}' "$pacote_nome" 2>/dev/null)" = installed ]; }
+registrado() {
+  local estado
+  estado=$(dpkg-query -W -f='${db:Status-Status}' "$pacote_nome" 2>/dev/null) && [ -n "$estado" ] && [ "$estado" != not-installed ]
+}
+if registrado; then
   echo "FALHOU: $pacote_nome is installed on this machine; the test would replace it" >&2
   exit 1
 fi
@@ -23,6 +32,13 @@ guardado=$trabalho/guardado
 mkdir -p "$guardado"
 usuario_existia=no
 getent passwd elovia >/dev/null && usuario_existia=yes
+grupo_existia=no
+getent group elovia >/dev/null && grupo_existia=yes
+# What `systemctl enable elovia-backup.timer` makes; the test enables the timer as a technician would.
+link_timer=/etc/systemd/system/timers.target.wants/elovia-backup.timer
+[ -e "$link_timer" ] || [ -L "$link_timer" ] && { echo "FALHOU: $link_timer exists on this machine" >&2; exit 1; }
+pasta_wants_existia=no
+[ -d "$(dirname "$link_timer")" ] && pasta_wants_existia=yes
 pids=()
 # /etc/elovia and the drop-in folder as they were, restored whatever happens.
 for pasta in /etc/elovia /etc/systemd/system/elovia-backup.service.d; do
@@ -31,11 +47,14 @@ done
 encerrar() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   wait 2>/dev/null
-  dpkg-query -W -f='${Status}' "$pacote_nome" 2>/dev/null | grep -qv 'not-installed' &&
-    dpkg --purge "$pacote_nome" >/dev/null 2>&1
+  registrado && dpkg --purge "$pacote_nome" >/dev/null 2>&1
+  rm -f "$link_timer"
+  [ "$pasta_wants_existia" = yes ] || rmdir "$(dirname "$link_timer")" 2>/dev/null
   if [ "$usuario_existia" = no ] && getent passwd elovia >/dev/null; then
     userdel elovia 2>/dev/null
-    getent group elovia >/dev/null && groupdel elovia 2>/dev/null
+  fi
+  if [ "$grupo_existia" = no ] && getent group elovia >/dev/null; then
+    groupdel elovia 2>/dev/null
   fi
   for pasta in /etc/elovia /etc/systemd/system/elovia-backup.service.d; do
     rm -rf "$pasta"
@@ -71,6 +90,8 @@ dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qxF /etc/elovia/pai
 passo "${#esperados[@]} files listed; Depends: $(dpkg-deb -f "$deb" Depends | cut -c1-60)..."
 
 dpkg -i "$deb" >"$trabalho/dpkg.log" 2>&1 || { cat "$trabalho/dpkg.log" >&2; falha "dpkg -i failed"; }
+instalado || falha "dpkg -i left $pacote_nome $(dpkg-query -W -f='${db:Status-Status}' "$pacote_nome")"
+grep -q '^TimeoutStartSec=' /lib/systemd/system/elovia-backup.service || falha "the backup unit has no start timeout"
 getent passwd elovia >/dev/null || falha "the package did not create the user elovia"
 desktop-file-validate /usr/share/applications/elovia.desktop /usr/share/applications/elovia-restaurar.desktop ||
   falha "desktop-file-validate"
@@ -96,10 +117,15 @@ painel-instalar --configurar-estacao "C=$c;D=$d" 'C:\ELOVIA3' >/dev/null || falh
 grep -qxF "ReadWritePaths=\"-$d\"" /etc/systemd/system/elovia-backup.service.d/caminhos.conf ||
   falha "the backup unit's drop-in does not name the drive folders"
 systemd-analyze verify --man=no /lib/systemd/system/elovia-backup.service || falha "systemd-analyze verify with the drop-in"
-unset ELOVIA_UNIDADES ELOVIA_CONF
 # The installed tools find the installation through /etc/elovia/painel.conf alone.
 printf 'outra\n' | painel-instalar --senha-master 'C:\ELOVIA3' >/dev/null 2>&1 ||
   falha "painel-instalar --senha-master did not reach the demo through the settings file"
+
+# A settings file that cannot be read is said to be so, at once (a FIFO used to hold the tool for ever).
+mkfifo "$trabalho/fifo.conf"
+ELOVIA_CONF=$trabalho/fifo.conf timeout 10 painel-backup >/dev/null 2>"$trabalho/fifo.log"
+[ $? = 1 ] && grep -qF "Não foi possível ler $trabalho/fifo.conf" "$trabalho/fifo.log" ||
+  falha "painel-backup on a FIFO settings file: $(cat "$trabalho/fifo.log")"
 
 # The nightly backup's command as its unit runs it: user elovia, no arguments, the settings file alone.
 mkdir -p "$d/BACKUP" && printf '1\r\n' >"$d/BACKUP/BAK.BAK"
@@ -138,11 +164,14 @@ else
   echo "SKIP: Xvfb or xdotool missing: elovia not started"
 fi
 
+# The timer enabled by the technician, as systemctl enable does it (without a running systemd here).
+mkdir -p "$(dirname "$link_timer")" && ln -s /lib/systemd/system/elovia-backup.timer "$link_timer"
 dpkg -r "$pacote_nome" >/dev/null 2>&1 || falha "dpkg -r"
 [ -f /etc/elovia/painel.conf ] || falha "dpkg -r removed the settings"
 dpkg --purge "$pacote_nome" >/dev/null 2>&1 || falha "dpkg --purge"
 [ ! -e /etc/elovia ] || falha "purge left /etc/elovia"
 [ ! -e /etc/systemd/system/elovia-backup.service.d/caminhos.conf ] || falha "purge left the backup unit's drop-in"
+[ ! -L "$link_timer" ] || falha "purge left the enabled timer's link $link_timer"
 [ -x "$c/ELOVIA3/painel" ] && [ -f "$c/ELOVIA3/PAINEL.INI" ] && [ -d "$c/ELOVIA3/ESCOLA1" ] ||
   falha "purge touched the demo's files"
 getent passwd elovia >/dev/null || falha "purge removed the user elovia"

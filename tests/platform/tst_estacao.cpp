@@ -1,8 +1,10 @@
 #include "platform/estacao.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace painel;
 
@@ -52,6 +54,27 @@ private slots:
     void semArquivoNadaConfigurado() {
         QCOMPARE(estacao::mapaDeUnidades(), QString());
         QCOMPARE(estacao::programaDaInstalacao(), QString());
+    }
+
+    // Something else in the file's place is not read (a FIFO would hold every program for ever) and
+    // is told apart from a missing file; a missing one is no failure.
+    void soArquivoComumELido_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("pasta") << "pasta";
+    }
+    void soArquivoComumELido() {
+        QFETCH(QString, tipo);
+        QCOMPARE(estacao::falhaDeLeitura(), QString());
+        if (tipo == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(arquivo).constData(), 0644), 0);
+        else
+            QVERIFY(QDir().mkdir(arquivo));
+        QCOMPARE(estacao::mapaDeUnidades(), QString());
+        QCOMPARE(estacao::programaDaInstalacao(), QString());
+        QCOMPARE(estacao::falhaDeLeitura(), QStringLiteral("Não foi possível ler %1: não é um arquivo comum.").arg(arquivo));
+        QFile::remove(arquivo);
+        QDir().rmdir(arquivo);
     }
 
     void secaoVaziaNaoDaUnidades() {
