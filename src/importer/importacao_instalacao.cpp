@@ -192,15 +192,19 @@ private:
         return emergencia_ + relativo;
     }
 
-    // The folders from the installation's base down to `pasta`, made private (the originals hold the
-    // operators' old codes); never through a link planted on the way. Empty when ready, or why not.
+    // The folders from the installation's base down to `pasta`, never through a link planted on the
+    // way. The import's own folder is private (the originals hold the operators' old codes); the
+    // installation's ELOVIA and EMERGENCIA above it are every workstation's, as the start-up makes
+    // them. Empty when ready, or why not.
     QString criarPastaDaEmergencia(const QString& pasta) const {
         QString logico = base_;
+        bool privada = false;
         for (const QString& nome : pasta.mid(base_.size()).split(u'\\', Qt::SkipEmptyParts)) {
             logico += (logico.endsWith(u'\\') ? QString() : QStringLiteral("\\")) + nome;
+            privada = privada || nome.startsWith(QStringLiteral("IMPORTACAO-"));
             const QByteArray host = QFile::encodeName(caminhos::paraHost(logico));
             struct stat st {};
-            if (::lstat(host.constData(), &st) != 0 && errno == ENOENT && ::mkdir(host.constData(), 0700) == 0)
+            if (::lstat(host.constData(), &st) != 0 && errno == ENOENT && ::mkdir(host.constData(), privada ? 0700 : 0777) == 0)
                 continue;
             if (::lstat(host.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
                 return QStringLiteral("a pasta de emergência %1 não pôde ser criada (ou é um link)").arg(logico);

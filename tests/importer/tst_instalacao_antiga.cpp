@@ -91,6 +91,10 @@ private slots:
             QVERIFY2(conteudo(copia.host(banco)).startsWith("SQLite format 3"), qPrintable(banco));
         }
         QCOMPARE(conteudo(copia.host("ESCOLA1/LOGO.BMP")), conteudo(jet(Antiga + "/ESCOLA1/LOGO.BMP")));
+        // The originals' folder is private; the installation's ELOVIA stays every workstation's.
+        QCOMPARE(QFile::permissions(copia.c + "/ELOVIA/EMERGENCIA/IMPORTACAO-20261213-093000") & 0x0077, 0);
+        QVERIFY(QDir(copia.raiz.path()).mkdir("comum"));
+        QCOMPARE(QFile::permissions(copia.c + "/ELOVIA"), QFile::permissions(copia.raiz.filePath("comum")));
         for (const char* acrescentado : {"PAINEL.INI", "TRANSPORTE.INI"})
             QVERIFY(QFile::exists(copia.host(acrescentado)));
         QVERIFY2(relatorio.contains("    registro da escola: deslocamento antigo 3"), qPrintable(relatorio.join('\n')));
