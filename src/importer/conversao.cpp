@@ -464,8 +464,11 @@ Relatorio converterArquivo(const QString& origemHost, const QString& destinoHost
         r.recusas << QStringLiteral("A pasta do destino '%1' não existe.").arg(destinoHost);
         return r;
     }
-    if (formatoDoArquivo(origemHost) == FormatoAccess::Nenhum) {
-        r.recusas << QStringLiteral("O arquivo '%1' não é um banco do Access (Jet 3, Jet 4 ou ACE).").arg(origemHost);
+    const FormatoAccess formato = formatoDoArquivo(origemHost);
+    if (formato == FormatoAccess::Nenhum || formato == FormatoAccess::Desconhecida) {
+        r.recusas << (formato == FormatoAccess::Nenhum
+                          ? QStringLiteral("O arquivo '%1' não é um banco do Access (Jet 3, Jet 4 ou ACE).").arg(origemHost)
+                          : QStringLiteral("O arquivo '%1' é de uma versão do Access que o importador não conhece.").arg(origemHost));
         return r;
     }
     const QString temporario = nomeTemporario(destino);

@@ -26,9 +26,10 @@ FormatoAccess formatoDoArquivo(const QString& caminhoHost) {
     if (std::memcmp(cabecalho + 4, "Standard Jet DB", 16) == 0) {  // the name's NUL included
         if (versao == 0) return FormatoAccess::Jet3;
         if (versao == 1) return FormatoAccess::Jet4;
-        return FormatoAccess::Nenhum;
+        return FormatoAccess::Desconhecida;
     }
-    if (std::memcmp(cabecalho + 4, "Standard ACE DB", 16) == 0 && versao >= 2 && versao <= 0x06) return FormatoAccess::Ace;
+    if (std::memcmp(cabecalho + 4, "Standard ACE DB", 16) == 0)
+        return versao >= 2 && versao <= 0x06 ? FormatoAccess::Ace : FormatoAccess::Desconhecida;
     return FormatoAccess::Nenhum;
 }
 
@@ -40,6 +41,8 @@ QString nomeDoFormato(FormatoAccess formato) {
         return QStringLiteral("Access 2000-2003 (Jet 4)");
     case FormatoAccess::Ace:
         return QStringLiteral("Access 2007+ (ACE)");
+    case FormatoAccess::Desconhecida:
+        return QStringLiteral("Access de versão desconhecida");
     case FormatoAccess::Nenhum:
         break;
     }

@@ -9,7 +9,9 @@
 
 namespace painel::importacao {
 
-enum class FormatoAccess { Nenhum, Jet3, Jet4, Ace };
+// Desconhecida: the header of the old engine with a version this importer does not know; such a
+// file is listed and refused, never taken for a file of another kind.
+enum class FormatoAccess { Nenhum, Jet3, Jet4, Ace, Desconhecida };
 
 // From the file's header bytes, whatever its extension. Nenhum for anything else, unreadable
 // files, links, FIFOs and devices included (opened with O_NOFOLLOW | O_NONBLOCK, S_ISREG checked).

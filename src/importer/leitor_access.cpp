@@ -129,6 +129,9 @@ ArquivoAccess::ArquivoAccess(const QString& caminhoHost, const OpcoesImportacao&
     if (formato_ == FormatoAccess::Nenhum)
         throw Erro(erros::FormatoNaoReconhecido,
                    QStringLiteral("O arquivo '%1' não é um banco do Access (Jet 3, Jet 4 ou ACE).").arg(caminhoHost));
+    if (formato_ == FormatoAccess::Desconhecida)
+        throw Erro(erros::FormatoNaoReconhecido,
+                   QStringLiteral("O arquivo '%1' é de uma versão do Access que o importador não conhece.").arg(caminhoHost));
 
     // Jet 3 texts are decoded here from their bytes: one table of the code page, built once.
     if (formato_ == FormatoAccess::Jet3) {

@@ -202,7 +202,20 @@ private slots:
         const QString fifo = destino("fifo.mdb");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QCOMPARE(formatoDoArquivo(fifo), FormatoAccess::Nenhum);
-        for (const QString& f : {copia, ligacao, fifo}) QFile::remove(f);
+        // A version byte no format of ours has: listed as the old engine's, refused as unknown.
+        const QString futuro = destino("futuro.accdb");
+        QFile arquivo(futuro);
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+        QByteArray cabecalho(4096, '\0');
+        cabecalho.replace(0, 20, QByteArray("\0\1\0\0Standard ACE DB\0", 20));
+        cabecalho[0x14] = char(0x7f);
+        arquivo.write(cabecalho);
+        arquivo.close();
+        QCOMPARE(formatoDoArquivo(futuro), FormatoAccess::Desconhecida);
+        const Relatorio r = converterArquivo(futuro, destino("futuro.db"), {});
+        QVERIFY(!r.convertido && !QFile::exists(destino("futuro.db")));
+        QVERIFY2(r.recusas.join(' ').contains("versão do Access que o importador não conhece"), qPrintable(r.recusas.join(' ')));
+        for (const QString& f : {copia, ligacao, fifo, futuro}) QFile::remove(f);
     }
 
     void resumo() {
