@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev sqlite3
+  postgresql libpq-dev
   libsodium-dev
   libzip-dev zlib1g-dev libdeflate-dev
   mdbtools-dev libmdb3 mdbtools
