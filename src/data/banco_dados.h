@@ -36,10 +36,13 @@ struct DefinicaoTabela {
 
 class Registros;
 class Conexao;
+class MotorBanco;
 
-// One database file, opened shared and read-write with a rollback journal (never WAL: the folder
-// may be a network share); a statement waits up to 10 seconds for another program's lock. All failures raise painel::Erro with the
-// old engine's numbers: 3024 missing file, 3343 not a database of ours (an Access file is named as
+// One database of the installation: a file, opened shared and read-write with a rollback journal
+// (never WAL: the folder may be a network share), or, when the installation keeps its databases
+// on a server (ServidorDaInstalacao), the server's schema for that file. A statement waits up to
+// 10 seconds for another program's lock. All failures raise painel::Erro with the old engine's
+// numbers: 3024 missing file, 3343 not a database of ours (an Access file is named as
 // such), 3078 missing table, 3265 missing field, 3191 field exists, 3218 locked, 3315 empty text,
 // 3420 once closed.
 class BancoDados {
@@ -93,12 +96,15 @@ public:
     void confirmarTransacao();
     void desfazerTransacao();
 
-    std::shared_ptr<Conexao> conexao() const { return conexao_; }
+    // The SQLite connection of a database file (the importer writes files directly); none on a
+    // server.
+    std::shared_ptr<Conexao> conexao() const;
 
 private:
-    explicit BancoDados(std::shared_ptr<Conexao> c);
-    Conexao& exigirConexao() const;  // 3420 once closed
-    std::shared_ptr<Conexao> conexao_;
+    explicit BancoDados(std::shared_ptr<MotorBanco> motor);
+    MotorBanco& exigirMotor() const;  // 3420 once closed
+    void copiarEntreMotores(const QString& tabela, const QString& arquivoDestino);
+    std::shared_ptr<MotorBanco> motor_;
 };
 
 // While it lives, every wait of this thread for another program's lock, on any connection, counts

@@ -6,24 +6,38 @@
 #include <string>
 #include <vector>
 
-struct sqlite3_stmt;
-
 namespace painel {
 
-// Rows read ahead by a record set, kept as SQLite gave them: numbers inline and texts as UTF-8
-// in one buffer. A field becomes a Valor only when it is read, so walking a set builds each value
-// once, as a bare loop over the rows would.
+// Rows read ahead by a record set, kept as the engine gave them: numbers inline and texts as
+// UTF-8 in one buffer. A field becomes a Valor only when it is read, so walking a set builds each
+// value once, as a bare loop over the rows would.
 class BlocoLinhas {
 public:
     void limpar() {
         celulas_.clear();
         bytes_.clear();
     }
-    // Appends the row the statement stands on, columns [primeira, primeira + quantas).
-    void acrescentar(sqlite3_stmt* stmt, int primeira, int quantas);
-    // True when `quantas` cells from `celula` hold exactly what the statement's columns from
-    // `primeira` hold: same storage class, same value, same bytes.
-    bool iguais(size_t celula, sqlite3_stmt* stmt, int primeira, int quantas) const;
+    size_t celulas() const { return celulas_.size(); }
+
+    void acrescentarNulo() { celulas_.emplace_back(); }
+    void acrescentarInteiro(qint64 v) {
+        Celula c;
+        c.tipo = Tipo::Inteiro;
+        c.inteiro = v;
+        celulas_.push_back(c);
+    }
+    void acrescentarReal(double v) {
+        Celula c;
+        c.tipo = Tipo::Real;
+        c.real = v;
+        celulas_.push_back(c);
+    }
+    void acrescentarTexto(const char* dados, size_t tamanho) { acrescentarBytes(Tipo::Texto, dados, tamanho); }
+    void acrescentarBinario(const char* dados, size_t tamanho) { acrescentarBytes(Tipo::Binario, dados, tamanho); }
+
+    // True when `quantas` cells from `celula` hold exactly what `outro` holds from `celulaOutro`:
+    // same kind, same value, same bytes.
+    bool iguais(size_t celula, const BlocoLinhas& outro, size_t celulaOutro, int quantas) const;
 
     // Inline: a record-set walk asks for it once per field.
     Valor valor(size_t celula) const {
@@ -54,6 +68,15 @@ private:
             size_t inicio;  // texts and blobs, in bytes_
         };
     };
+    void acrescentarBytes(Tipo tipo, const char* dados, size_t tamanho) {
+        Celula c;
+        c.tipo = tipo;
+        c.tamanho = int(tamanho);
+        c.inicio = bytes_.size();
+        bytes_.append(dados ? dados : "", tamanho);
+        celulas_.push_back(c);
+    }
+
     std::vector<Celula> celulas_;
     std::string bytes_;
 };

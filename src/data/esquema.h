@@ -3,11 +3,10 @@
 #include "data/banco_dados.h"
 
 #include <QString>
-#include <optional>
+#include <QStringList>
+#include <vector>
 
 namespace painel {
-
-class Conexao;
 
 // The metadata table of ours: AllowZeroLength per text field and the counters of auto-increment
 // fields, one row per (tabela, campo), names compared without letter case.
@@ -21,15 +20,13 @@ QString tipoDeclarado(const DefinicaoCampo& campo);
 // The field a declared type stands for; other programs' types map by SQLite's affinity rules.
 DefinicaoCampo campoDeTipoDeclarado(const QString& nome, const QString& declarado, bool chaveDeLinha);
 
-// The stored name of a table, found without letter case; nothing when there is no such table.
-std::optional<QString> nomeDaTabela(Conexao& conexao, const QString& nome);
-QString exigirTabela(Conexao& conexao, const QString& nome);  // 3078 when missing
-DefinicaoTabela lerDefinicao(Conexao& conexao, const QString& nomeArmazenado);
-bool existeMetadados(Conexao& conexao, const QString& esquema = QStringLiteral("main"));
-void criarMetadados(Conexao& conexao, const QString& esquema = QStringLiteral("main"));
-
-// The trigger that numbers rows inserted without a value in an auto-increment field.
-QString sqlGatilhoContador(const QString& esquema, const QString& tabela, const QString& campo);
+// Which of `colunas` are CURRENCY fields of the table.
+std::vector<bool> colunasDeMoeda(const DefinicaoTabela& definicao, const QStringList& colunas);
+// Queries whose rows are not rows of one table (aggregates, DISTINCT, compound queries) stay
+// read-only, as they were in the old engine.
+bool consultaAgregada(const QString& sql);
+// A record set's text names a SELECT rather than a table.
+bool textoDeConsulta(const QString& tabelaOuSelect);
 
 [[noreturn]] void tabelaNaoEncontrada(const QString& nome);
 

@@ -5,8 +5,8 @@
 #include "importer/leitor_access.h"
 
 #include "data/banco_dados.h"
-#include "data/conexao.h"
-#include "data/esquema.h"
+#include "data/sqlite/conexao.h"
+#include "data/sqlite/esquema_sqlite.h"
 #include "platform/erro.h"
 
 #include <QDir>

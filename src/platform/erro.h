@@ -52,6 +52,7 @@ inline constexpr int RegistroExcluido = 3167;
 inline constexpr int DadosAlterados = 3197;
 inline constexpr int ObjetoInvalido = 3420;
 inline constexpr int ConversaoDeTipo = 3421;
+inline constexpr int ServidorInacessivel = 3151;
 }  // namespace erros
 
 }  // namespace painel

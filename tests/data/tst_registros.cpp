@@ -1,5 +1,5 @@
 #include "banco_teste.h"
-#include "data/conexao.h"
+#include "data/sqlite/conexao.h"
 
 #include <QThread>
 #include <sqlite3.h>

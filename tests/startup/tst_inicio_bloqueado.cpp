@@ -1,6 +1,6 @@
 // The start-up while another program holds a database in the middle of a write.
 #include "data/banco_dados.h"
-#include "data/conexao.h"
+#include "data/sqlite/conexao.h"
 #include "instalacao_demo.h"
 #include "platform/arquivos.h"
 #include "platform/texto.h"

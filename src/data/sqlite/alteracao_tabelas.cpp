@@ -1,7 +1,7 @@
 // Changes to table definitions: new tables, AllowZeroLength, appended fields.
-#include "data/banco_dados.h"
-#include "data/conexao.h"
-#include "data/esquema.h"
+#include "data/sqlite/motor_sqlite.h"
+#include "data/sqlite/conexao.h"
+#include "data/sqlite/esquema_sqlite.h"
 #include "platform/erro.h"
 
 #include <algorithm>
@@ -104,7 +104,7 @@ qint64 numerarLinhas(Conexao& conexao, const QString& tabela, const QString& cam
 
 }  // namespace
 
-void BancoDados::criarTabela(const DefinicaoTabela& definicao) {
+void MotorSqlite::criarTabela(const DefinicaoTabela& definicao) {
     Conexao& conexao = exigirConexao();
     if (tabelaDoSistema(definicao.nome)) tabelaDoSistemaRecusada(definicao.nome);
     QStringList colunas;
@@ -126,7 +126,7 @@ void BancoDados::criarTabela(const DefinicaoTabela& definicao) {
     transacao.confirmar();
 }
 
-void BancoDados::permitirVazio(const QString& tabela, const QString& campo, bool permite) {
+void MotorSqlite::permitirVazio(const QString& tabela, const QString& campo, bool permite) {
     Conexao& conexao = exigirConexao();
     const QString nome = exigirTabela(conexao, tabela);
     if (tabelaDoSistema(nome)) tabelaDoSistemaRecusada(nome);
@@ -143,7 +143,7 @@ void BancoDados::permitirVazio(const QString& tabela, const QString& campo, bool
     transacao.confirmar();
 }
 
-void BancoDados::acrescentarCampo(const QString& tabela, const DefinicaoCampo& campo) {
+void MotorSqlite::acrescentarCampo(const QString& tabela, const DefinicaoCampo& campo) {
     Conexao& conexao = exigirConexao();
     const QString declarado = tipoDeclarado(campo);
     TransacaoInterna transacao(conexao);

@@ -1,8 +1,8 @@
 // Copy of a table with its rows into another database file: what the old engine's
 // "SELECT * INTO T IN 'file' FROM T" did, here through ATTACH with the file name bound.
-#include "data/banco_dados.h"
-#include "data/conexao.h"
-#include "data/esquema.h"
+#include "data/sqlite/motor_sqlite.h"
+#include "data/sqlite/conexao.h"
+#include "data/sqlite/esquema_sqlite.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
 
@@ -75,7 +75,7 @@ QString definicaoSemNome(const QString& sql) {
 
 }  // namespace
 
-void BancoDados::copiarTabela(const QString& tabela, const QString& arquivoDestino) {
+void MotorSqlite::copiarTabela(const QString& tabela, const QString& bancoDestino) {
     Conexao& conexao = exigirConexao();
     const QString nome = exigirTabela(conexao, tabela);
     QString sqlTabela;
@@ -87,7 +87,7 @@ void BancoDados::copiarTabela(const QString& tabela, const QString& arquivoDesti
         sqlTabela = c.texto(0);
     }
 
-    Anexo anexo(conexao, arquivoDestino);
+    Anexo anexo(conexao, bancoDestino);
     {
         Comando existe(conexao, QStringLiteral("SELECT 1 FROM %1.sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE")
                                     .arg(Destino));

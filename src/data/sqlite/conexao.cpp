@@ -1,6 +1,7 @@
-#include "data/conexao.h"
+#include "data/sqlite/conexao.h"
 
 #include "data/banco_dados.h"
+#include "data/espera.h"
 #include "platform/erro.h"
 #include "platform/formato_access.h"
 
@@ -19,13 +20,6 @@ namespace {
 // rollback counts too: rows read ahead inside the transaction may hold values it undid.
 std::atomic<std::uint64_t> geracaoProcesso{0};
 std::atomic<std::uint64_t> desfeitasProcesso{0};
-
-// What is left of the bound a LimiteEsperaBloqueios put on this thread's lock waiting.
-struct OrcamentoEspera {
-    bool limitado = false;
-    std::chrono::milliseconds restante{0};
-};
-thread_local OrcamentoEspera orcamento;
 
 // Asked once per row that becomes current: a coarse clock is plenty for the check interval and
 // costs a fraction of the precise one.
@@ -52,20 +46,6 @@ void contarDesfeita(void*) {
 
 }  // namespace
 
-LimiteEsperaBloqueios::LimiteEsperaBloqueios(std::chrono::milliseconds total)
-    : anteriorLimitado_(orcamento.limitado), anteriorRestante_(orcamento.restante) {
-    orcamento.restante = orcamento.limitado ? std::min(orcamento.restante, total) : total;
-    orcamento.limitado = true;
-    inicial_ = orcamento.restante;
-}
-
-LimiteEsperaBloqueios::~LimiteEsperaBloqueios() {
-    // An outer bound keeps what was spent inside this one.
-    const auto gasto = inicial_ - orcamento.restante;
-    orcamento.limitado = anteriorLimitado_;
-    orcamento.restante = anteriorRestante_ - std::min(anteriorRestante_, gasto);
-}
-
 Conexao::Conexao(const QString& caminhoLogico, sqlite3* db) : caminhoLogico_(caminhoLogico), db_(db) {
     sqlite3_commit_hook(db_, contarConfirmacao, nullptr);
     sqlite3_rollback_hook(db_, contarDesfeita, nullptr);
@@ -84,9 +64,9 @@ int Conexao::aguardarBloqueio(void* dados, int vezes) {
     if (esperado >= esperaBloqueio) return 0;
     auto pausa = std::min(std::chrono::milliseconds(pausasMs[std::min<size_t>(size_t(vezes), std::size(pausasMs) - 1)]),
                           esperaBloqueio - esperado);
-    if (orcamento.limitado) {
-        pausa = std::min(pausa, orcamento.restante);
-        orcamento.restante -= pausa;
+    if (orcamentoEspera().limitado) {
+        pausa = std::min(pausa, orcamentoEspera().restante);
+        orcamentoEspera().restante -= pausa;
     }
     if (pausa.count() <= 0) return 0;
     sqlite3_sleep(int(pausa.count()));
