@@ -33,6 +33,10 @@ void definirServidor(std::optional<ServidorDaInstalacao> s) {
 }
 const std::optional<ServidorDaInstalacao>& servidorAtual() { return servidor(); }
 
+void conferirServidor() {
+    if (const auto& s = servidor()) ConexaoPg(s->uri, QStringLiteral("public"), s->uri);
+}
+
 std::optional<QString> esquemaDoCaminho(const QString& caminhoBase, const QString& caminhoLogico) {
     QString base = normalizado(caminhoBase);
     if (!base.endsWith(QLatin1Char('\\'))) base += QLatin1Char('\\');

@@ -16,6 +16,8 @@ struct ServidorDaInstalacao {
 // files everywhere.
 void definirServidor(std::optional<ServidorDaInstalacao> servidor);
 const std::optional<ServidorDaInstalacao>& servidorAtual();
+// Connects once to the installation's server, if it has one: 3151 naming it when it cannot.
+void conferirServidor();
 
 // The schema that holds a database file of the installation: its logical path after
 // `caminhoBase`, in lower case, with '/' for each separator. None for a path outside it.

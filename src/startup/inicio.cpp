@@ -1,5 +1,7 @@
 #include "startup/inicio.h"
 
+#include "data/servidor.h"
+
 #include "platform/arquivos.h"
 #include "platform/datas.h"
 #include "platform/formato_access.h"
@@ -83,7 +85,8 @@ void Inicio::executar() {
         try {
             executarPasso(numero);
         } catch (const Erro& e) {
-            if (erroBancoDoAccess(e))
+            // The server is named in its message, as a missing file is in its own.
+            if (erroBancoDoAccess(e) || e.numero() == erros::ServidorInacessivel)
                 encerrarComAviso(e.descricao());
             else if (e.numero() == erros::TabelaNaoEncontrada && (numero == 15 || numero == 16))
                 restaurarERepetir(numero);
@@ -208,6 +211,13 @@ void Inicio::caminhoBase() {
     estado_.CaminhoBase = caminhoBaseInicio(estado_.PastaPrograma);
     // Installation data sits beside the program; missing keys keep their defaults.
     estado_.Instalacao = DadosInstalacao::ler(estado_.PastaPrograma + QStringLiteral("\\PAINEL.INI"));
+    // Every database below CaminhoBase is opened on the server from here on, when there is one.
+    const QString& servidor = estado_.Instalacao.servidorBanco;
+    definirServidor(servidor.isEmpty() ? std::nullopt
+                                       : std::optional(ServidorDaInstalacao{estado_.CaminhoBase, servidor}));
+    // Unreached, it would pass for databases that are missing, and the steps after this one would
+    // offer to make them anew.
+    conferirServidor();
 }
 
 void Inicio::pastaLocal() {

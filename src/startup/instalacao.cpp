@@ -16,6 +16,7 @@ const QString Download = QStringLiteral("DOWNLOAD");
 const QString Servico = QStringLiteral("SERVICO");
 const QString Banner = QStringLiteral("BANNER");
 const QString Tarefas = QStringLiteral("TAREFAS");
+const QString Banco = QStringLiteral("BANCO");
 
 // The settings routine cannot tell a missing key from an empty one; both keep the default.
 void lerTexto(QString& valor, const QString& secao, const QString& chave, const ArquivoIni& arquivo) {
@@ -132,6 +133,8 @@ DadosInstalacao DadosInstalacao::ler(const QString& caminho) {
     lerTexto(d.bannerFixo, Banner, QStringLiteral("Fixo"), arquivo);
 
     lerTexto(d.arquivoTarefas, Tarefas, QStringLiteral("Arquivo"), arquivo);
+    lerTexto(d.servidorBanco, Banco, QStringLiteral("Servidor"), arquivo);
+    d.servidorBanco = texto::aparar(d.servidorBanco);
     return d;
 }
 
@@ -160,6 +163,7 @@ void DadosInstalacao::gravar(const QString& arquivo) const {
     gravarChave(Banner, QStringLiteral("Fixo"), bannerFixo);
 
     gravarChave(Tarefas, QStringLiteral("Arquivo"), arquivoTarefas);
+    gravarChave(Banco, QStringLiteral("Servidor"), servidorBanco);
 }
 
 }  // namespace painel

@@ -54,6 +54,10 @@ struct DadosInstalacao {
     // [TAREFAS]: the name of the remote task file.
     QString arquivoTarefas = QStringLiteral("TAREFAS.INI");
 
+    // [BANCO]: the server that keeps the installation's databases, a libpq connection URI that
+    // never holds a password; empty: database files in the installation's folder.
+    QString servidorBanco;
+
     // Settings that were not taken (their default stays), one line each for the error log.
     QStringList avisos;
 
