@@ -5,11 +5,20 @@
 #include "data/postgres/motor_postgres.h"
 #include "data/servidor.h"
 #include "data/sqlite/motor_sqlite.h"
+#include "data/transferencia.h"
 #include "platform/erro.h"
 
 namespace painel {
 
 namespace {
+
+QString exigirEsquema(const ServidorDaInstalacao& servidor, const QString& caminhoLogico) {
+    const auto esquema = esquemaDoCaminho(servidor.caminhoBase, caminhoLogico);
+    if (!esquema)
+        throw Erro(erros::ArquivoBancoNaoEncontrado,
+                   QStringLiteral("O arquivo '%1' não fica na pasta da instalação guardada no servidor.").arg(caminhoLogico));
+    return *esquema;
+}
 
 // The server schema of a path, when the installation keeps it on a server.
 std::optional<std::pair<QString, QString>> noServidor(const QString& caminhoLogico) {
@@ -28,15 +37,33 @@ BancoDados& BancoDados::operator=(BancoDados&&) noexcept = default;
 BancoDados::~BancoDados() = default;
 
 BancoDados BancoDados::abrir(const QString& caminhoLogico) {
-    if (const auto servidor = noServidor(caminhoLogico))
-        return BancoDados(MotorPostgres::abrir(servidor->first, servidor->second, caminhoLogico));
-    return BancoDados(MotorSqlite::abrir(caminhoLogico));
+    if (noServidor(caminhoLogico)) return abrirNoServidor(*servidorAtual(), caminhoLogico);
+    return abrirArquivo(caminhoLogico);
 }
 
 BancoDados BancoDados::criar(const QString& caminhoLogico) {
-    if (const auto servidor = noServidor(caminhoLogico))
-        return BancoDados(MotorPostgres::criar(servidor->first, servidor->second, caminhoLogico));
-    return BancoDados(MotorSqlite::criar(caminhoLogico));
+    if (noServidor(caminhoLogico)) return criarNoServidor(*servidorAtual(), caminhoLogico);
+    return criarArquivo(caminhoLogico);
+}
+
+BancoDados BancoDados::abrirArquivo(const QString& caminhoLogico) { return BancoDados(MotorSqlite::abrir(caminhoLogico)); }
+BancoDados BancoDados::criarArquivo(const QString& caminhoLogico) { return BancoDados(MotorSqlite::criar(caminhoLogico)); }
+
+BancoDados BancoDados::abrirNoServidor(const ServidorDaInstalacao& servidor, const QString& caminhoLogico) {
+    return BancoDados(MotorPostgres::abrir(servidor.uri, exigirEsquema(servidor, caminhoLogico), caminhoLogico));
+}
+
+BancoDados BancoDados::criarNoServidor(const ServidorDaInstalacao& servidor, const QString& caminhoLogico) {
+    return BancoDados(MotorPostgres::criar(servidor.uri, exigirEsquema(servidor, caminhoLogico), caminhoLogico));
+}
+
+std::vector<BancoDados> BancoDados::abrirNoMesmoInstante(const ServidorDaInstalacao& servidor,
+                                                         const QStringList& caminhosLogicos) {
+    std::vector<std::pair<QString, QString>> esquemas;
+    for (const QString& caminho : caminhosLogicos) esquemas.emplace_back(exigirEsquema(servidor, caminho), caminho);
+    std::vector<BancoDados> bancos;
+    for (auto& motor : MotorPostgres::abrirNoMesmoInstante(servidor.uri, esquemas)) bancos.push_back(BancoDados(std::move(motor)));
+    return bancos;
 }
 
 bool BancoDados::aberto() const { return motor_ && motor_->aberto(); }
@@ -57,6 +84,8 @@ std::shared_ptr<Conexao> BancoDados::conexao() const {
     const auto* arquivo = dynamic_cast<const MotorSqlite*>(motor_.get());
     return arquivo ? arquivo->conexao() : nullptr;
 }
+
+QString BancoDados::nomeSql(const QString& nome) const { return exigirMotor().nomeSql(nome); }
 
 void BancoDados::executar(const QString& sql) { exigirMotor().executar(sql); }
 void BancoDados::executar(const QString& sql, const std::vector<Valor>& valores) { exigirMotor().executar(sql, valores); }
@@ -84,24 +113,23 @@ void BancoDados::copiarTabela(const QString& tabela, const QString& arquivoDesti
     copiarEntreMotores(tabela, arquivoDestino);
 }
 
-// A template file's table into a server schema, or the other way: the definition first, then the
-// rows in stored order, all in the target's one transaction.
+// A template file's table into a server schema, or the other way, in the target's one
+// transaction.
 void BancoDados::copiarEntreMotores(const QString& tabela, const QString& arquivoDestino) {
-    const DefinicaoTabela definicao = this->tabela(tabela);
     BancoDados destino = abrir(arquivoDestino);
     Transacao transacao(destino);
-    destino.criarTabela(definicao);
-    Registros origem = abrirRegistros(definicao.nome);
-    Registros alvo = destino.abrirRegistros(definicao.nome);
-    if (origem.quantidade() > 0) {
-        for (origem.moverPrimeiro(); !origem.eof(); origem.moverProximo()) {
-            alvo.adicionarNovo();
-            for (int i = 0; i < origem.numeroCampos(); ++i) alvo.definir(i, origem.campo(i));
-            alvo.atualizar();
-        }
-    }
+    copiarTabelaPara(*this, tabela, destino);
     transacao.confirmar();
 }
+
+qint64 BancoDados::contador(const QString& tabela, const QString& campo) const { return exigirMotor().contador(tabela, campo); }
+
+void BancoDados::definirContador(const QString& tabela, const QString& campo, qint64 valor) {
+    exigirMotor().definirContador(tabela, campo, valor);
+}
+
+std::vector<DefinicaoIndice> BancoDados::indices(const QString& tabela) const { return exigirMotor().indices(tabela); }
+void BancoDados::criarIndice(const QString& tabela, const DefinicaoIndice& indice) { exigirMotor().criarIndice(tabela, indice); }
 
 void BancoDados::iniciarTransacao() { exigirMotor().iniciarTransacao(); }
 void BancoDados::confirmarTransacao() { exigirMotor().confirmarTransacao(); }

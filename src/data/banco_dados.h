@@ -34,9 +34,18 @@ struct DefinicaoTabela {
     std::vector<DefinicaoCampo> campos;
 };
 
+// An index of a table: its fields in key order, each ascending or not.
+struct DefinicaoIndice {
+    QString nome;
+    QStringList campos;
+    std::vector<bool> descendente;
+    bool unico = false;
+};
+
 class Registros;
 class Conexao;
 class MotorBanco;
+struct ServidorDaInstalacao;
 
 // One database of the installation: a file, opened shared and read-write with a rollback journal
 // (never WAL: the folder may be a network share), or, when the installation keeps its databases
@@ -48,8 +57,18 @@ class MotorBanco;
 class BancoDados {
 public:
     static BancoDados abrir(const QString& caminhoLogico);
-    // Creates an empty database file (installation tool, tests); 58 when it exists.
+    // Creates an empty database (installation tool, tests); 58 when it exists.
     static BancoDados criar(const QString& caminhoLogico);
+    // The same, in the engine named whatever the installation's mode: moving an installation, a
+    // backup or a restore deals with both at once.
+    static BancoDados abrirArquivo(const QString& caminhoLogico);
+    static BancoDados criarArquivo(const QString& caminhoLogico);
+    static BancoDados abrirNoServidor(const ServidorDaInstalacao& servidor, const QString& caminhoLogico);
+    static BancoDados criarNoServidor(const ServidorDaInstalacao& servidor, const QString& caminhoLogico);
+    // Databases of a server all read in one snapshot of it, each in a read-only transaction that
+    // ends when it is closed: what a backup writes describes one moment.
+    static std::vector<BancoDados> abrirNoMesmoInstante(const ServidorDaInstalacao& servidor,
+                                                        const QStringList& caminhosLogicos);
 
     BancoDados(BancoDados&&) noexcept;
     BancoDados& operator=(BancoDados&&) noexcept;
@@ -62,6 +81,8 @@ public:
     // Runs one SQL text. The old "SELECT * INTO T IN 'file' FROM  T" copy is not SQL of ours:
     // use copiarTabela.
     void executar(const QString& sql);
+    // A table's or field's name as SQL text for this database's engine finds it, quoted.
+    QString nomeSql(const QString& nome) const;
     // Runs one statement with bound values (`?` placeholders); never splice outside text into SQL.
     void executar(const QString& sql, const std::vector<Valor>& valores);
 
@@ -90,6 +111,14 @@ public:
     // has the table, 3024 when the file is missing, 3343 when it is no database of ours. Indexes
     // and triggers other than the counters' stay behind, as with the old engine's copy.
     void copiarTabela(const QString& tabela, const QString& arquivoDestino);
+
+    // Where a counter field stands: the number the last row got (0 when it is no counter), and
+    // setting it, for a copy that must go on numbering where the original did.
+    qint64 contador(const QString& tabela, const QString& campo) const;
+    void definirContador(const QString& tabela, const QString& campo, qint64 valor);
+    // The indexes a table was given (never the engine's own for keys); creating one.
+    std::vector<DefinicaoIndice> indices(const QString& tabela) const;
+    void criarIndice(const QString& tabela, const DefinicaoIndice& indice);
 
     // BEGIN IMMEDIATE: two workstations writing at once take turns through the busy timeout.
     void iniciarTransacao();

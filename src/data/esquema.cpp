@@ -100,6 +100,18 @@ bool textoDeConsulta(const QString& tabelaOuSelect) {
     return select.match(tabelaOuSelect).hasMatch();
 }
 
+QString identificador(const QString& nome) {
+    QString r = nome;
+    r.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + r + QLatin1Char('"');
+}
+
+QString literal(const QString& texto) {
+    QString r = texto;
+    r.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + r + QLatin1Char('\'');
+}
+
 void tabelaNaoEncontrada(const QString& nome) {
     throw Erro(erros::TabelaNaoEncontrada, QStringLiteral("Tabela ou consulta de entrada '%1' não encontrada.").arg(nome));
 }

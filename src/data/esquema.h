@@ -28,6 +28,10 @@ bool consultaAgregada(const QString& sql);
 // A record set's text names a SELECT rather than a table.
 bool textoDeConsulta(const QString& tabelaOuSelect);
 
+// SQL identifier and literal quoting: double quotes (or single quotes) doubled.
+QString identificador(const QString& nome);
+QString literal(const QString& texto);
+
 [[noreturn]] void tabelaNaoEncontrada(const QString& nome);
 
 }  // namespace painel

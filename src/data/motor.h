@@ -26,6 +26,8 @@ public:
     virtual void fechar() = 0;
     virtual QString caminhoLogico() const = 0;
 
+    // A table's or field's name as this engine's SQL finds it, quoted.
+    virtual QString nomeSql(const QString& nome) const = 0;
     virtual void executar(const QString& sql) = 0;
     virtual void executar(const QString& sql, const std::vector<Valor>& valores) = 0;
     virtual std::unique_ptr<FonteLinhas> abrirFonte(const QString& tabelaOuSelect) = 0;
@@ -37,6 +39,10 @@ public:
     virtual void permitirVazio(const QString& tabela, const QString& campo, bool permite) = 0;
     virtual void acrescentarCampo(const QString& tabela, const DefinicaoCampo& campo) = 0;
     virtual void copiarTabela(const QString& tabela, const QString& bancoDestino) = 0;
+    virtual qint64 contador(const QString& tabela, const QString& campo) = 0;
+    virtual void definirContador(const QString& tabela, const QString& campo, qint64 valor) = 0;
+    virtual std::vector<DefinicaoIndice> indices(const QString& tabela) = 0;
+    virtual void criarIndice(const QString& tabela, const DefinicaoIndice& indice) = 0;
 
     virtual void iniciarTransacao() = 0;
     virtual void confirmarTransacao() = 0;

@@ -2,6 +2,7 @@
 // PostgreSQL server (the test command starts one; run by hand without it, the server rows skip).
 #include "banco_teste.h"
 #include "data/servidor.h"
+#include "data/transferencia.h"
 #include "servidor_teste.h"
 
 #include <QTemporaryDir>
@@ -333,6 +334,72 @@ private slots:
                      erros::BancoBloqueado);
         }
         QVERIFY2(relogio.elapsed() < 5000, "the bound was not kept");
+    }
+
+    // A whole database to a server and back to a file: every definition, counter, index and row
+    // arrives, in stored order, and the check of the copy finds a change made to it.
+    void bancoInteiroIdaEVolta() {
+        const auto uri = teste::uriServidorTeste();
+        if (!uri) QSKIP("no test server (PAINEL_TESTE_SERVIDOR): run through ctest");
+        teste::BancoServidorTeste banco(*uri);
+        QTemporaryDir pasta;
+        const ServidorDaInstalacao servidor{pasta.path() + QLatin1Char('/'), banco.uri()};
+        const QString caminho = pasta.filePath(QStringLiteral("ELOVIA3/XARQUIVO.MDB"));
+        QDir().mkpath(pasta.filePath(QStringLiteral("ELOVIA3")));
+        BancoDados arquivo = BancoDados::criarArquivo(caminho);
+        criarOperadores(arquivo);
+        arquivo.acrescentarCampo(QStringLiteral("ACESSO"), campo(QStringLiteral("ID"), TipoCampo::Longo, 4, AtributoAutoIncremento));
+        arquivo.acrescentarCampo(QStringLiteral("ACESSO"), campo(QStringLiteral("FOTO"), TipoCampo::Binario));
+        arquivo.executar(QStringLiteral("UPDATE ACESSO SET SALDO = 123456, FOTO = ? WHERE NOME = 'BIA'"),
+                         {Valor::deVariante(QByteArray("\0\xff", 2))});
+        arquivo.executar(QStringLiteral("INSERT INTO ACESSO (NOME) VALUES ('DAN')"));
+        arquivo.executar(QStringLiteral("DELETE FROM ACESSO WHERE NOME IN ('ANA', 'DAN')"));  // the counter stays at 4
+        arquivo.criarIndice(QStringLiteral("ACESSO"), DefinicaoIndice{QStringLiteral("PorNome"), {QStringLiteral("NOME")}, {true}, true});
+        arquivo.permitirVazio(QStringLiteral("ACESSO"), QStringLiteral("NOME"), true);
+
+        BancoDados noServidor = BancoDados::criarNoServidor(servidor, caminho);
+        {
+            Transacao t(noServidor);
+            copiarBanco(arquivo, noServidor);
+            t.confirmar();
+        }
+        conferirBanco(arquivo, noServidor);
+        QCOMPARE(noServidor.contador(QStringLiteral("ACESSO"), QStringLiteral("ID")), 4);
+        QCOMPARE(noServidor.indices(QStringLiteral("acesso")).size(), size_t(1));
+
+        const QString devolta = pasta.filePath(QStringLiteral("DEVOLTA.MDB"));
+        BancoDados outroArquivo = BancoDados::criarArquivo(devolta);
+        copiarBanco(noServidor, outroArquivo);
+        conferirBanco(noServidor, outroArquivo);
+        conferirBanco(arquivo, outroArquivo);
+        Registros r = outroArquivo.abrirRegistros(QStringLiteral("ACESSO"));
+        QCOMPARE(nomes(r), (QStringList{QStringLiteral("BIA"), QStringLiteral("CAU")}));
+        r.moverPrimeiro();
+        QCOMPARE(r.campo(QStringLiteral("FOTO")).variante().toByteArray(), QByteArray("\0\xff", 2));
+        QCOMPARE(r.campo(QStringLiteral("SALDO")).texto(), QStringLiteral("12.3456"));
+
+        noServidor.executar(QStringLiteral("UPDATE ACESSO SET NIVEL = 99 WHERE NOME = 'CAU'"));
+        QCOMPARE(numeroDoErro([&] { conferirBanco(arquivo, noServidor); }), erros::DadosAlterados);
+    }
+
+    // Databases opened in one snapshot see none of what is written after it.
+    void mesmoInstante() {
+        const auto uri = teste::uriServidorTeste();
+        if (!uri) QSKIP("no test server (PAINEL_TESTE_SERVIDOR): run through ctest");
+        teste::BancoServidorTeste banco(*uri);
+        QTemporaryDir pasta;
+        const ServidorDaInstalacao servidor{pasta.path() + QLatin1Char('/'), banco.uri()};
+        const QString a = pasta.filePath(QStringLiteral("A.MDB")), b = pasta.filePath(QStringLiteral("B.MDB"));
+        BancoDados escritaA = BancoDados::criarNoServidor(servidor, a);
+        BancoDados escritaB = BancoDados::criarNoServidor(servidor, b);
+        criarOperadores(escritaA);
+        criarOperadores(escritaB);
+        std::vector<BancoDados> instante = BancoDados::abrirNoMesmoInstante(servidor, {a, b});
+        escritaA.executar(QStringLiteral("DELETE FROM ACESSO"));
+        escritaB.executar(QStringLiteral("INSERT INTO ACESSO (NOME) VALUES ('DAN')"));
+        QCOMPARE(instante[0].abrirRegistros(QStringLiteral("ACESSO")).quantidade(), 3);
+        QCOMPARE(instante[1].abrirRegistros(QStringLiteral("ACESSO")).quantidade(), 3);
+        QCOMPARE(numeroDoErro([&] { instante[0].executar(QStringLiteral("DELETE FROM ACESSO")); }), erros::BancoSomenteLeitura);
     }
 };
 

@@ -5,7 +5,6 @@
 
 #include "data/esquema.h"
 #include "data/postgres/conexao_pg.h"
-#include "data/sqlite/conexao.h"
 #include "platform/erro.h"
 
 namespace painel {
@@ -49,8 +48,7 @@ QString tipoNoServidor(const DefinicaoCampo& campo) {
         return QStringLiteral("integer");
     case TipoCampo::Moeda:
         return QStringLiteral("bigint");
-    case TipoCampo::Simples:
-        return QStringLiteral("real");
+    case TipoCampo::Simples:  // a double written into a SINGLE field keeps every digit, as in a file
     case TipoCampo::Duplo:
         return QStringLiteral("double precision");
     case TipoCampo::Binario:

@@ -1,7 +1,7 @@
+#include "data/esquema.h"
 #include "data/postgres/conexao_pg.h"
 
 #include "data/espera.h"
-#include "data/sqlite/conexao.h"
 #include "platform/erro.h"
 
 #include <QElapsedTimer>
@@ -18,8 +18,8 @@ namespace {
 std::atomic<std::uint64_t> geracaoProcesso{0};
 std::atomic<std::uint64_t> desfeitasProcesso{0};
 
-constexpr std::int64_t esperaBloqueioMs = std::chrono::milliseconds(Conexao::esperaBloqueio).count();
-constexpr std::int64_t intervaloVerificacaoMs = std::chrono::milliseconds(Conexao::intervaloVerificacao).count();
+constexpr std::int64_t esperaBloqueioMs = EsperaBloqueio.count();
+constexpr std::int64_t intervaloVerificacaoMs = IntervaloVerificacao.count();
 // A statement that took longer than this while the thread's waiting is bounded is charged to the
 // bound whole: the server does not say how much of it was waiting for a lock.
 constexpr std::int64_t cobrancaMinimaMs = 20;
@@ -248,7 +248,7 @@ ResultadoPg ConexaoPg::executar(const QString& sql, const std::vector<Valor>& va
     }
 }
 
-void ConexaoPg::executarTexto(const QString& sql) {
+ResultadoPg ConexaoPg::executarTexto(const QString& sql) {
     exigirAberta();
     const QByteArray texto = sql.toUtf8();
     ajustarEspera();
@@ -256,6 +256,7 @@ void ConexaoPg::executarTexto(const QString& sql) {
     const auto estado = PQresultStatus(r.get());
     if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK) falhar(r.get());
     contar(texto);
+    return r;
 }
 
 void ConexaoPg::falhar(pg_result* resultado) {

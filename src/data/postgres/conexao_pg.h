@@ -55,8 +55,9 @@ public:
     // Runs SQL with `?` placeholders (written as SQLite takes them) bound to `valores`. Inside a
     // transaction a failed statement undoes only itself, as it does in a file.
     ResultadoPg executar(const QString& sql, const std::vector<Valor>& valores = {});
-    // Several statements without parameters, as one text.
-    void executarTexto(const QString& sql);
+    // Statements without parameters, as one text, never inside a savepoint of ours; the result
+    // of the last.
+    ResultadoPg executarTexto(const QString& sql);
 
     // Rows read ahead stay current while this stamp holds: it changes with every statement of
     // this connection that may write, every commit or rollback of this process and, asked at most

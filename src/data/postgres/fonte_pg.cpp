@@ -3,7 +3,6 @@
 #include "data/postgres/catalogo_pg.h"
 #include "data/postgres/conexao_pg.h"
 #include "data/postgres/motor_postgres.h"
-#include "data/sqlite/conexao.h"
 #include "platform/erro.h"
 
 #include <QHash>

@@ -4,7 +4,6 @@
 #include "data/postgres/catalogo_pg.h"
 #include "data/postgres/conexao_pg.h"
 #include "data/servidor.h"
-#include "data/sqlite/conexao.h"
 #include "platform/erro.h"
 
 namespace painel {
@@ -48,6 +47,23 @@ std::unique_ptr<MotorPostgres> MotorPostgres::criar(const QString& uri, const QS
     return std::make_unique<MotorPostgres>(uri, std::move(conexao));
 }
 
+std::vector<std::unique_ptr<MotorPostgres>> MotorPostgres::abrirNoMesmoInstante(
+    const QString& uri, const std::vector<std::pair<QString, QString>>& esquemas) {
+    std::vector<std::unique_ptr<MotorPostgres>> motores;
+    QString instantaneo;
+    for (const auto& [esquema, caminho] : esquemas) {
+        auto motor = abrir(uri, esquema, caminho);
+        ConexaoPg& conexao = *motor->conexao_;
+        conexao.executarTexto(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+        if (instantaneo.isEmpty())
+            instantaneo = conexao.executarTexto(QStringLiteral("SELECT pg_export_snapshot()")).texto(0, 0);
+        else
+            conexao.executarTexto(QStringLiteral("SET TRANSACTION SNAPSHOT %1").arg(literal(instantaneo)));
+        motores.push_back(std::move(motor));
+    }
+    return motores;
+}
+
 bool MotorPostgres::aberto() const { return conexao_ && conexao_->aberta(); }
 
 void MotorPostgres::fechar() {
@@ -61,6 +77,8 @@ ConexaoPg& MotorPostgres::exigirConexao() const {
     conexao_->exigirAberta();
     return *conexao_;
 }
+
+QString MotorPostgres::nomeSql(const QString& nome) const { return identificador(nomeFisico(nome)); }
 
 void MotorPostgres::executar(const QString& sql) { exigirConexao().executar(sql); }
 void MotorPostgres::executar(const QString& sql, const std::vector<Valor>& valores) { exigirConexao().executar(sql, valores); }

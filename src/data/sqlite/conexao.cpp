@@ -291,16 +291,4 @@ void verificarCabecalho(Conexao& conexao, const char* esquema, const QString& ar
         throw Erro(erros::FormatoNaoReconhecido, mensagemBancoDoAccess(arquivoLogico));
 }
 
-QString identificador(const QString& nome) {
-    QString r = nome;
-    r.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + r + QLatin1Char('"');
-}
-
-QString literal(const QString& texto) {
-    QString r = texto;
-    r.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + r + QLatin1Char('\'');
-}
-
 }  // namespace painel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/espera.h"
+#include "data/esquema.h"
 #include "data/valor.h"
 
 #include <QByteArray>
@@ -45,14 +47,12 @@ public:
     };
     Marca marca() const;
     bool marcaAtual(const Marca& m) const;
-    static constexpr std::chrono::milliseconds intervaloVerificacao{10};
+    static constexpr std::chrono::milliseconds intervaloVerificacao = IntervaloVerificacao;
     // Rollbacks of any connection of this process so far: a row a record set wrote may have been
     // undone since.
     static std::uint64_t desfeitas();
 
-    // How long one statement waits for another program's lock before 3218, unless the waiting of
-    // its thread is bounded tighter (LimiteEsperaBloqueios).
-    static constexpr std::chrono::milliseconds esperaBloqueio{10000};
+    static constexpr std::chrono::milliseconds esperaBloqueio = EsperaBloqueio;
 
     // Prepared statements are kept by their text for the next Comando of the same text: schema
     // reads, counters and record sets ask the same few questions for every table and field, and
@@ -135,8 +135,5 @@ private:
 // 3343 naming the file when the database `esquema` of the connection is a file of the old engine.
 void verificarCabecalho(Conexao& conexao, const char* esquema, const QString& arquivoLogico);
 
-// SQL identifier and literal quoting: double quotes (or single quotes) doubled.
-QString identificador(const QString& nome);
-QString literal(const QString& texto);
 
 }  // namespace painel

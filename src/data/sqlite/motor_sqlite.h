@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/esquema.h"
 #include "data/motor.h"
 
 #include <memory>
@@ -19,6 +20,7 @@ public:
     void fechar() override;
     QString caminhoLogico() const override;
 
+    QString nomeSql(const QString& nome) const override { return identificador(nome); }
     void executar(const QString& sql) override;
     void executar(const QString& sql, const std::vector<Valor>& valores) override;
     std::unique_ptr<FonteLinhas> abrirFonte(const QString& tabelaOuSelect) override;
@@ -30,6 +32,10 @@ public:
     void permitirVazio(const QString& tabela, const QString& campo, bool permite) override;
     void acrescentarCampo(const QString& tabela, const DefinicaoCampo& campo) override;
     void copiarTabela(const QString& tabela, const QString& bancoDestino) override;
+    qint64 contador(const QString& tabela, const QString& campo) override;
+    void definirContador(const QString& tabela, const QString& campo, qint64 valor) override;
+    std::vector<DefinicaoIndice> indices(const QString& tabela) override;
+    void criarIndice(const QString& tabela, const DefinicaoIndice& indice) override;
 
     void iniciarTransacao() override;
     void confirmarTransacao() override;
