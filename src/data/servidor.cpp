@@ -1,5 +1,6 @@
 #include "data/servidor.h"
 
+#include "data/esquema.h"
 #include "data/postgres/conexao_pg.h"
 #include "platform/erro.h"
 
@@ -37,6 +38,54 @@ void conferirServidor() {
     if (const auto& s = servidor()) ConexaoPg(s->uri, QStringLiteral("public"), s->uri);
 }
 
+namespace {
+
+QString esquemaExigido(const ServidorDaInstalacao& servidor, const QString& caminhoLogico) {
+    const auto esquema = esquemaDoCaminho(servidor.caminhoBase, caminhoLogico);
+    if (!esquema)
+        throw Erro(erros::ArquivoBancoNaoEncontrado,
+                   QStringLiteral("O arquivo '%1' não fica na pasta da instalação guardada no servidor.").arg(caminhoLogico));
+    return *esquema;
+}
+
+}  // namespace
+
+QStringList bancosNoServidor(const ServidorDaInstalacao& servidor) {
+    ConexaoPg conexao(servidor.uri, QStringLiteral("public"), servidor.uri);
+    ResultadoPg r = conexao.executar(QStringLiteral(
+        "SELECT n.nspname FROM pg_namespace n WHERE EXISTS (SELECT 1 FROM pg_class c WHERE c.relnamespace = n.oid "
+        "AND c.relname = 'painel_campos' AND c.relkind = 'r') ORDER BY n.nspname"));
+    QStringList caminhos;
+    for (int i = 0; i < r.linhas(); ++i) caminhos << caminhoDoEsquema(servidor.caminhoBase, r.texto(i, 0));
+    return caminhos;
+}
+
+void excluirDoServidor(const ServidorDaInstalacao& servidor, const QString& caminhoLogico) {
+    ConexaoPg conexao(servidor.uri, QStringLiteral("public"), caminhoLogico);
+    conexao.executar(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(identificador(esquemaExigido(servidor, caminhoLogico))));
+}
+
+void renomearNoServidor(const ServidorDaInstalacao& servidor, const QString& de, const QString& para) {
+    renomearNoServidor(servidor, {{de, para}});
+}
+
+void renomearNoServidor(const ServidorDaInstalacao& servidor, const std::vector<std::pair<QString, QString>>& renomes) {
+    if (renomes.empty()) return;
+    ConexaoPg conexao(servidor.uri, QStringLiteral("public"), renomes.front().first);
+    conexao.executarTexto(QStringLiteral("BEGIN"));
+    for (const auto& [de, para] : renomes) {
+        const QString destino = esquemaExigido(servidor, para);
+        if (destino.toUtf8().size() > 63)
+            throw Erro(erros::NomeArquivoIncorreto,
+                       QStringLiteral("O caminho '%1' é longo demais para o servidor de banco de dados.").arg(para));
+        if (conexao.executar(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"), {destino}).linhas() > 0)
+            throw Erro(erros::ArquivoJaExiste, QStringLiteral("O arquivo '%1' já existe.").arg(para));
+        conexao.executar(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2")
+                             .arg(identificador(esquemaExigido(servidor, de)), identificador(destino)));
+    }
+    conexao.executarTexto(QStringLiteral("COMMIT"));
+}
+
 std::optional<QString> esquemaDoCaminho(const QString& caminhoBase, const QString& caminhoLogico) {
     QString base = normalizado(caminhoBase);
     if (!base.endsWith(QLatin1Char('\\'))) base += QLatin1Char('\\');
@@ -48,8 +97,9 @@ std::optional<QString> esquemaDoCaminho(const QString& caminhoBase, const QStrin
 }
 
 QString caminhoDoEsquema(const QString& caminhoBase, const QString& esquema) {
-    QString base = normalizado(caminhoBase);
-    if (!base.endsWith(QLatin1Char('\\'))) base += QLatin1Char('\\');
+    // The base as it was given: a host path's separators stay what they are.
+    QString base = caminhoBase;
+    if (!base.endsWith(QLatin1Char('\\')) && !base.endsWith(QLatin1Char('/'))) base += QLatin1Char('\\');
     return base + QString(esquema).replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
 #include <optional>
 
 namespace painel {
@@ -18,6 +21,16 @@ void definirServidor(std::optional<ServidorDaInstalacao> servidor);
 const std::optional<ServidorDaInstalacao>& servidorAtual();
 // Connects once to the installation's server, if it has one: 3151 naming it when it cannot.
 void conferirServidor();
+
+// The logical paths of every database of the installation that the server keeps (the schemas
+// that hold a database of ours), in the order of their names.
+QStringList bancosNoServidor(const ServidorDaInstalacao& servidor);
+// Drops a database kept on the server, with everything in it; nothing when there is none.
+void excluirDoServidor(const ServidorDaInstalacao& servidor, const QString& caminhoLogico);
+// Renames the database at `de` to `para`, both paths of the installation; 58 when `para` exists.
+void renomearNoServidor(const ServidorDaInstalacao& servidor, const QString& de, const QString& para);
+// Several renames at once: all of them or none (a restore swaps a database for its new copy).
+void renomearNoServidor(const ServidorDaInstalacao& servidor, const std::vector<std::pair<QString, QString>>& renomes);
 
 // The schema that holds a database file of the installation: its logical path after
 // `caminhoBase`, in lower case, with '/' for each separator. None for a path outside it.

@@ -400,6 +400,19 @@ private slots:
         QCOMPARE(instante[0].abrirRegistros(QStringLiteral("ACESSO")).quantidade(), 3);
         QCOMPARE(instante[1].abrirRegistros(QStringLiteral("ACESSO")).quantidade(), 3);
         QCOMPARE(numeroDoErro([&] { instante[0].executar(QStringLiteral("DELETE FROM ACESSO")); }), erros::BancoSomenteLeitura);
+        instante.clear();
+
+        // The databases the server keeps, renamed all together or not at all, and dropped.
+        QCOMPARE(bancosNoServidor(servidor), (QStringList{servidor.caminhoBase + QStringLiteral("a.mdb"),
+                                                          servidor.caminhoBase + QStringLiteral("b.mdb")}));
+        const QString c = pasta.filePath(QStringLiteral("C.MDB"));
+        QCOMPARE(numeroDoErro([&] { renomearNoServidor(servidor, {{a, c}, {b, c}}); }), erros::ArquivoJaExiste);
+        QVERIFY(BancoDados::abrirNoServidor(servidor, a).existeTabela(QStringLiteral("ACESSO")));
+        renomearNoServidor(servidor, {{a, c}, {b, a}});
+        QCOMPARE(BancoDados::abrirNoServidor(servidor, a).abrirRegistros(QStringLiteral("ACESSO")).quantidade(), 4);
+        excluirDoServidor(servidor, c);
+        QCOMPARE(bancosNoServidor(servidor).size(), 1);
+        QCOMPARE(numeroDoErro([&] { BancoDados::abrirNoServidor(servidor, c); }), erros::ArquivoBancoNaoEncontrado);
     }
 };
 

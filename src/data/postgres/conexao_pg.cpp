@@ -128,7 +128,7 @@ void ConexaoPg::exigirAberta() const {
 
 bool ConexaoPg::emTransacao() const { return conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE; }
 
-QByteArray ConexaoPg::comMarcadoresNumerados(const QString& sql) {
+QByteArray ConexaoPg::paraOServidor(const QString& sql) {
     const QByteArray t = sql.toUtf8();
     QByteArray r;
     r.reserve(t.size() + 16);
@@ -156,6 +156,13 @@ QByteArray ConexaoPg::comMarcadoresNumerados(const QString& sql) {
             const qsizetype ate = fim < 0 ? t.size() : fim + 2;
             r += t.mid(i, ate - i);
             i = ate - 1;
+        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            // A name: "rowid" is the hidden column that plays its part here.
+            qsizetype j = i + 1;
+            while (j < t.size() && (std::isalnum(static_cast<unsigned char>(t[j])) || t[j] == '_' || t[j] == '$')) ++j;
+            const QByteArray palavra = t.mid(i, j - i);
+            r += palavra.compare("rowid", Qt::CaseInsensitive) == 0 ? QByteArray("painel_linha") : palavra;
+            i = j - 1;
         } else if (c == '?') {
             qsizetype j = i + 1;
             while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) ++j;
@@ -233,7 +240,7 @@ ResultadoPg ConexaoPg::enviarOuFalhar(const QByteArray& sql, const std::vector<V
 
 ResultadoPg ConexaoPg::executar(const QString& sql, const std::vector<Valor>& valores) {
     exigirAberta();
-    const QByteArray texto = comMarcadoresNumerados(sql);
+    const QByteArray texto = paraOServidor(sql);
     if (!emTransacao()) return enviarOuFalhar(texto, valores);
     // A failed statement aborts a transaction on the server; in a file it undoes only itself.
     enviarOuFalhar("SAVEPOINT painel_instrucao", {});

@@ -71,8 +71,9 @@ public:
     bool marcaAtual(const Marca& m);
     static std::uint64_t desfeitas();
 
-    // The `?` placeholders of a statement in the server's `$n` form, outside quotes and comments.
-    static QByteArray comMarcadoresNumerados(const QString& sql);
+    // A statement written for a file, as the server takes it: the `?` placeholders in the `$n`
+    // form and `rowid` as the hidden column, outside quotes and comments.
+    static QByteArray paraOServidor(const QString& sql);
 
 private:
     ResultadoPg enviar(const QByteArray& sql, const std::vector<Valor>& valores);
