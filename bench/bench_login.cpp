@@ -1,11 +1,14 @@
 // How long the login takes to answer a wrong code with 1, 100 and 1,000 operators, as a ratio
-// against one Argon2id derivation at the installation's cost, measured in the same run.
+// against one Argon2id derivation at the installation's cost, measured in the same run. With
+// PAINEL_TESTE_SERVIDOR naming a server's uri file (scripts/servidor-teste.sh), the installation's
+// databases are on that server.
 
 #include "access/acesso.h"
 #include "access/chave_codigos.h"
 #include "access/resumo.h"
 #include "access/senha_master.h"
 #include "data/banco_dados.h"
+#include "data/servidor.h"
 #include "platform/caminhos.h"
 #include "platform/plataforma.h"
 #include "startup/estado.h"
@@ -14,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <stdexcept>
@@ -60,6 +64,14 @@ int main(int argc, char** argv) {
     QTemporaryDir pasta;
     caminhos::definirUnidades(QStringLiteral("C=") + pasta.path());
     QDir(pasta.path()).mkpath(QStringLiteral("ELOVIA3/ESCOLA/E3BASICO"));
+
+    std::optional<ServidorDaInstalacao> servidor;
+    if (QFile uri(qEnvironmentVariable("PAINEL_TESTE_SERVIDOR")); uri.open(QIODevice::ReadOnly)) {
+        servidor = ServidorDaInstalacao{QStringLiteral("C:\\"), QString::fromUtf8(uri.readAll()).trimmed()};
+        excluirDoServidor(*servidor, QStringLiteral("C:\\ELOVIA3\\ESCOLA\\E3BASICO\\MSDOS7.MDB"));
+        std::printf("databases on the server\n");
+    }
+    definirServidor(servidor);
 
     Estado estado;
     estado.CaminhoBase = QStringLiteral("C:\\");
