@@ -2,6 +2,8 @@
 # A throw-away PostgreSQL server for the test suite, reachable only through a Unix socket.
 #   servidor-teste.sh iniciar PASTA   fresh cluster in PASTA/dados, started; PASTA/uri holds its URI
 #   servidor-teste.sh parar PASTA     stops it and removes its data and socket (quiet when none runs)
+#   servidor-teste.sh derrubar PASTA  stops it at once, as a crash or a pulled cable would, keeping its data
+#   servidor-teste.sh retomar PASTA   starts the server that derrubar stopped, with its data
 # As root the server runs as the system user painel-teste (initdb and postgres refuse root).
 set -euo pipefail
 
@@ -163,8 +165,22 @@ EOF
   echo "servidor-teste: running; URI in $arquivo_uri"
 }
 
+derrubar() {
+  [ -f "$dados/PG_VERSION" ] || falhar "no test server in $pasta"
+  "${como_servidor[@]}" "$(pasta_binarios)/pg_ctl" stop -D "$dados" -m immediate -w >/dev/null 2>>"$log" ||
+    falhar "the server on $dados did not stop (see $log)"
+}
+
+retomar() {
+  [ -f "$dados/PG_VERSION" ] || falhar "no test server in $pasta"
+  "${como_servidor[@]}" "$(pasta_binarios)/pg_ctl" start -D "$dados" -l "$log" -w -t 60 >/dev/null ||
+    falhar "the server did not start again (see $log)"
+}
+
 case $acao in
   iniciar) iniciar ;;
   parar) parar ;;
-  *) falhar "usage: $0 iniciar|parar PASTA" ;;
+  derrubar) derrubar ;;
+  retomar) retomar ;;
+  *) falhar "usage: $0 iniciar|parar|derrubar|retomar PASTA" ;;
 esac

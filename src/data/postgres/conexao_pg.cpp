@@ -124,6 +124,13 @@ void ConexaoPg::fechar() {
 
 void ConexaoPg::exigirAberta() const {
     if (!conn_) throw Erro(erros::ObjetoInvalido, QStringLiteral("Objeto inválido ou não mais definido."));
+    if (perdida_) conexaoPerdida();
+}
+
+void ConexaoPg::conexaoPerdida() const {
+    throw Erro(erros::ServidorInacessivel,
+               QStringLiteral("A conexão com o servidor de banco de dados '%1' foi perdida; o que não foi "
+                              "confirmado não foi gravado.").arg(servidor_));
 }
 
 bool ConexaoPg::emTransacao() const { return conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE; }
@@ -270,14 +277,14 @@ void ConexaoPg::falhar(pg_result* resultado) {
     const QByteArray estado(resultado ? PQresultErrorField(resultado, PG_DIAG_SQLSTATE) : nullptr);
     const QString mensagem =
         primeiraLinha(resultado ? PQresultErrorField(resultado, PG_DIAG_MESSAGE_PRIMARY) : PQerrorMessage(conn_));
-    if (!conn_ || PQstatus(conn_) == CONNECTION_BAD || estado.startsWith("08") || estado.startsWith("57P0")) {
+    // An error without SQLSTATE is libpq's own: the connection broke (a server gone, a cable pulled).
+    if (!conn_ || PQstatus(conn_) == CONNECTION_BAD || estado.isEmpty() || estado.startsWith("08") ||
+        estado.startsWith("57P0")) {
         // The server rolls back what the connection had not committed; nothing more goes through it.
-        if (conn_ && PQstatus(conn_) == CONNECTION_BAD) fechar();
         desfeitasProcesso.fetch_add(1, std::memory_order_relaxed);
         geracaoProcesso.fetch_add(1, std::memory_order_relaxed);
-        throw Erro(erros::ServidorInacessivel,
-                   QStringLiteral("A conexão com o servidor de banco de dados '%1' foi perdida; o que não foi "
-                                  "confirmado não foi gravado.").arg(servidor_));
+        perdida_ = true;
+        conexaoPerdida();
     }
     if (estado == "55P03" || estado == "40P01" || estado == "40001")
         throw Erro(erros::BancoBloqueado,

@@ -79,6 +79,7 @@ private:
     ResultadoPg enviar(const QByteArray& sql, const std::vector<Valor>& valores);
     ResultadoPg enviarOuFalhar(const QByteArray& sql, const std::vector<Valor>& valores);
     [[noreturn]] void falhar(pg_result* resultado);
+    [[noreturn]] void conexaoPerdida() const;
     void ajustarEspera();
     void contar(const QByteArray& sql);
     QByteArray instantaneo();
@@ -87,6 +88,7 @@ private:
     QString caminhoLogico_;
     QString esquema_;
     QString servidor_;  // host:port/database as libpq reports them, for messages
+    bool perdida_ = false;  // every later use says so, as the first failure did
     std::uint64_t mudancas_ = 0;
     std::int64_t esperaDefinidaMs_ = -1;
     std::int64_t verificadoEm_ = 0;
