@@ -1,6 +1,8 @@
-// painel-instalar [--demo] [--chave-publica CHAVE] DESTINO: makes DESTINO/ELOVIA3 a complete
-// installation, with --demo also a working school ESCOLA1. CHAVE is the vendor's public key for
-// update files; --demo without one makes a key pair and leaves its secret key beside ELOVIA3.
+// painel-instalar [--demo] [--chave-publica CHAVE] [--servidor URI] DESTINO: makes DESTINO/ELOVIA3 a
+// complete installation, with --demo also a working school ESCOLA1. CHAVE is the vendor's public key for
+// update files; --demo without one makes a key pair and leaves its secret key beside ELOVIA3. With
+// --servidor the new installation's databases are then moved onto that PostgreSQL server, as
+// painel-servidor --para does.
 // painel-instalar --senha-master PASTA_ELOVIA3 sets or resets the master password of that
 // installation's school.
 // painel-instalar --configurar-estacao UNIDADES PROGRAMA writes this workstation's settings file.
@@ -9,10 +11,12 @@
 #include "install/falha_instalacao.h"
 #include "install/instalador.h"
 #include "install/senha_master_servidor.h"
+#include "data/postgres/conexao_pg.h"
 #include "platform/erro.h"
 #include "platform/estacao.h"
 #include "platform/plataforma_terminal.h"
 #include "platform/sobre_programa.h"
+#include "servidor/mudanca.h"
 #include "startup/estado.h"
 #include "startup/inicio.h"
 #include "updates/assinatura.h"
@@ -75,13 +79,32 @@ int configurarEstacao(const QString& unidades, const QString& programa) {
     return 0;
 }
 
+// The new installation's databases onto the server; the files installation stays when they cannot go.
+int levarAoServidor(const QString& pastaElovia3, const QString& uri) {
+    using namespace painel;
+    servidor::PedidoMudanca pedido;
+    pedido.pasta = pastaElovia3;
+    pedido.uri = uri;
+    pedido.informar = [](const QString& linha) { saidaDoTerminal() << linha << Qt::endl; };
+    const servidor::ResultadoMudanca resultado = servidor::mudarParaServidor(pedido);
+    if (resultado.saida == servidor::Mudado)
+        return 0;
+    avisosDoTerminal() << resultado.motivo << Qt::endl
+                       << "A instalação ficou com os bancos em arquivos; leve-a ao servidor com painel-servidor "
+                          "--programa " << QDir::toNativeSeparators(pastaElovia3) << " --para URI." << Qt::endl;
+    return 1;
+}
+
 const QString Ajuda = QStringLiteral(
-    "Uso: painel-instalar [--demo] [--chave-publica CHAVE] DESTINO\n"
+    "Uso: painel-instalar [--demo] [--chave-publica CHAVE] [--servidor URI] DESTINO\n"
     "     painel-instalar --senha-master PASTA_ELOVIA3\n"
     "     painel-instalar --configurar-estacao UNIDADES PROGRAMA\n"
     "Cria a pasta ELOVIA3 dentro de DESTINO; com --demo, também a escola de demonstração ESCOLA1.\n"
     "CHAVE é a chave pública que painel-assinar --nova-chave escreve; sem ela nenhuma atualização é "
     "instalada. Com --demo e sem CHAVE, um par de chaves de demonstração é criado.\n"
+    "--servidor leva em seguida os bancos da instalação ao servidor PostgreSQL que URI indica (sem senha: "
+    "ela fica no ~/.pgpass ou em PGPASSWORD), como painel-servidor --para: os arquivos vão para a pasta "
+    "de emergência e o PAINEL.INI passa a indicar o servidor.\n"
     "--senha-master grava ou troca a senha master da escola da instalação em PASTA_ELOVIA3 (a pasta do "
     "programa, como em painel-backup --programa), sem pedir a atual: no terminal ela é digitada duas "
     "vezes, sem eco; fora dele, é lida uma linha da entrada padrão.\n"
@@ -102,6 +125,7 @@ int main(int argc, char** argv) {
     painel::instalacao::OpcoesInstalacao opcoes;
     QStringList destinos;
     bool chaveValida = true;
+    QString servidorBanco;
     const QStringList argumentos = app.arguments().mid(1);
     if (argumentos.size() == 2 && argumentos[0] == QLatin1String("--senha-master"))
         return definirSenhaMaster(argumentos[1]);
@@ -113,13 +137,20 @@ int main(int argc, char** argv) {
         } else if (argumentos[i] == QLatin1String("--chave-publica") && i + 1 < argumentos.size()) {
             opcoes.chavePublica = argumentos[++i];
             chaveValida = painel::assinatura::chavesDeTexto(opcoes.chavePublica).has_value();
+        } else if (argumentos[i] == QLatin1String("--servidor") && i + 1 < argumentos.size()) {
+            servidorBanco = argumentos[++i].trimmed();
         } else {
             destinos << argumentos[i];
         }
     }
-    if (destinos.size() != 1 || destinos[0].startsWith(QLatin1Char('-')) || !chaveValida) {
+    // Refused before anything is made: the installation would otherwise stay in files.
+    const bool servidorComSenha = painel::uriComSenha(servidorBanco);
+    if (destinos.size() != 1 || destinos[0].startsWith(QLatin1Char('-')) || !chaveValida || servidorComSenha) {
         if (!chaveValida)
             erros << "A chave pública não é uma chave de painel-assinar.\n";
+        if (servidorComSenha)
+            erros << "O endereço do servidor não pode conter a senha: guarde-a no arquivo de senhas do PostgreSQL "
+                     "(~/.pgpass) ou em PGPASSWORD.\n";
         erros << Ajuda;
         return 1;
     }
@@ -132,8 +163,9 @@ int main(int argc, char** argv) {
         opcoes.chavePublica = painel::assinatura::paraTexto(parDemo->publica);
     }
 
+    QString pasta;
     try {
-        const QString pasta = painel::instalacao::instalar(opcoes);
+        pasta = painel::instalacao::instalar(opcoes);
         saida << "Instalação criada em " << QDir::toNativeSeparators(pasta) << ".\n";
         if (opcoes.demo)
             saida << "Escola de demonstração: " << painel::instalacao::PastaEscolaDemo << ".\n";
@@ -152,5 +184,6 @@ int main(int argc, char** argv) {
         }
         saida << "Chave secreta de demonstração (para painel-assinar): " << QDir::toNativeSeparators(secreta) << ".\n";
     }
-    return 0;
+    saida.flush();
+    return servidorBanco.isEmpty() ? 0 : levarAoServidor(pasta, servidorBanco);
 }

@@ -17,7 +17,7 @@ arquitetura=$(dpkg --print-architecture)
 
 # Only what the package holds; nothing when the build is up to date.
 cmake --build "$construcao" --target painel painel-modulo-demo elovia painel-instalar painel-backup painel-restaurar \
-      painel-assinar icones_hicolor pacote_arquivos $(grep -q '^painel-importar:' <(ninja -C "$construcao" -t targets all 2>/dev/null) && echo painel-importar) >/dev/null
+      painel-assinar painel-servidor icones_hicolor pacote_arquivos $(grep -q '^painel-importar:' <(ninja -C "$construcao" -t targets all 2>/dev/null) && echo painel-importar) >/dev/null
 
 trabalho=$(mktemp -d)
 trap 'rm -rf "$trabalho"' EXIT

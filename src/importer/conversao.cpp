@@ -8,6 +8,7 @@
 #include "data/sqlite/conexao.h"
 #include "data/sqlite/esquema_sqlite.h"
 #include "platform/erro.h"
+#include "platform/mover_arquivo.h"
 
 #include <QDir>
 #include <QFile>
@@ -197,11 +198,6 @@ QString nomeTemporario(const QString& destino) {
     }
 }
 
-bool existe(const QString& caminho) {
-    struct stat st {};
-    return ::lstat(QFile::encodeName(caminho).constData(), &st) == 0;
-}
-
 // The workstations reach the new database as they reached the old one: same permission bits, owner
 // and group (the owner only where this process may give it).
 void darPermissoesDoOriginal(const QString& original, const QString& novo) {
@@ -218,26 +214,6 @@ void sincronizar(const QString& caminho, bool pasta) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
-}
-
-// Puts the verified file in place without ever replacing a file that appeared meanwhile.
-void porNoLugar(const QString& temporario, const QString& destino) {
-    const QByteArray de = QFile::encodeName(temporario), para = QFile::encodeName(destino);
-    if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) == 0) return;
-    if (errno == EEXIST) throw Erro(erros::ArquivoJaExiste, QStringLiteral("O arquivo '%1' já existe.").arg(destino));
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        throw Erro(erros::PermissaoNegada, QStringLiteral("Não foi possível dar ao banco novo o nome '%1': %2.")
-                                              .arg(destino, QString::fromLocal8Bit(std::strerror(errno))));
-    // Folders without RENAME_NOREPLACE: a hard link fails when the name is taken.
-    if (::link(de.constData(), para.constData()) == 0) {
-        ::unlink(de.constData());
-        return;
-    }
-    if (errno == EEXIST) throw Erro(erros::ArquivoJaExiste, QStringLiteral("O arquivo '%1' já existe.").arg(destino));
-    if (existe(destino)) throw Erro(erros::ArquivoJaExiste, QStringLiteral("O arquivo '%1' já existe.").arg(destino));
-    if (::rename(de.constData(), para.constData()) != 0)
-        throw Erro(erros::PermissaoNegada, QStringLiteral("Não foi possível dar ao banco novo o nome '%1': %2.")
-                                              .arg(destino, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 struct TabelaEscrita {
@@ -456,7 +432,7 @@ Relatorio converterArquivo(const QString& origemHost, const QString& destinoHost
                            const Progresso& progresso) {
     Relatorio r;
     const QString destino = QFileInfo(destinoHost).absoluteFilePath();
-    if (existe(destino)) {
+    if (existeEntrada(destino)) {
         r.recusas << QStringLiteral("O destino '%1' já existe: o importador só cria um banco novo.").arg(destinoHost);
         return r;
     }

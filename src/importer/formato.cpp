@@ -1,24 +1,16 @@
 #include "importer/importacao.h"
 
-#include <QFile>
+#include "platform/leitura.h"
+
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace painel::importacao {
 
 FormatoAccess formatoDoArquivo(const QString& caminhoHost) {
-    const QByteArray nativo = QFile::encodeName(caminhoHost);
-    // A shared folder may hold FIFOs, devices and links: never follow, never wait on an open.
-    const int fd = ::open(nativo.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return FormatoAccess::Nenhum;
-    struct stat st {};
-    unsigned char cabecalho[0x18] = {};
-    ssize_t lidos = -1;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) lidos = ::pread(fd, cabecalho, sizeof cabecalho, 0);
-    ::close(fd);
-    if (lidos != ssize_t(sizeof cabecalho)) return FormatoAccess::Nenhum;
+    // A shared folder may hold FIFOs, devices and links: never followed, never waited on.
+    const QByteArray lido = inicioDeArquivoComum(caminhoHost, 0x18);
+    if (lido.size() != 0x18) return FormatoAccess::Nenhum;
+    const auto* cabecalho = reinterpret_cast<const unsigned char*>(lido.constData());
     // Page 0: 00 01 00 00, the engine's name, then the version byte at 0x14.
     static const unsigned char inicio[4] = {0x00, 0x01, 0x00, 0x00};
     if (std::memcmp(cabecalho, inicio, 4) != 0) return FormatoAccess::Nenhum;

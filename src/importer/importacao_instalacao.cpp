@@ -5,17 +5,18 @@
 #include "install/instalador.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
+#include "platform/leitura.h"
+#include "platform/mover_arquivo.h"
 #include "platform/plataforma_terminal.h"
 #include "startup/caminho_base.h"
+#include "startup/guarda_emergencia.h"
 #include "startup/trava_elovia3.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace painel::importacao {
 
@@ -35,13 +36,10 @@ struct Banco {
     QString ilegivel;  // why its tables could not be listed
 };
 
-// Every file below the folder, in every subfolder, never through a link; only regular files are
-// looked at (a FIFO would hold the walk).
+// Every regular file below the folder, in every subfolder, never through a link.
 std::vector<Banco> bancosAbaixo(const QString& pastaHost) {
     std::vector<Banco> bancos;
-    QDirIterator it(pastaHost, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString host = it.next();
+    for (const QString& host : arquivosComunsAbaixo(pastaHost)) {
         if (QFileInfo(host).fileName().startsWith(PrefixoConvertido) || QFileInfo(host).fileName().startsWith(PrefixoEmConversao))
             continue;
         const FormatoAccess formato = formatoDoArquivo(host);
@@ -67,15 +65,6 @@ QString travaDoSistemaAntigo(const Banco& banco) {
 
 QStringList pastasDaInstalacao(const QString& pastaHost) {
     return QDir(pastaHost).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-}
-
-bool moverArquivo(const QString& origem, const QString& destino) {
-    if (std::rename(QFile::encodeName(origem).constData(), QFile::encodeName(destino).constData()) == 0)
-        return true;
-    // Another file system: a copy that is complete before the original goes.
-    if (errno != EXDEV || !QFile::copy(origem, destino))
-        return false;
-    return QFile::remove(origem);
 }
 
 class Importacao {
@@ -113,11 +102,10 @@ public:
                                              "Feche-o em todos os micros (ou apague esse arquivo, se nenhum o usa) e "
                                              "rode a importação de novo.").arg(trava));
         listar(bancos);
-        emergencia_ = base_ + QStringLiteral("ELOVIA\\EMERGENCIA\\IMPORTACAO-") +
-                      pedido_.agora.toString(QStringLiteral("yyyyMMdd-HHmmss")) + u'\\';
+        guarda_.emplace(base_, QStringLiteral("IMPORTACAO"), pedido_.agora);
         if (!pedido_.sim && !(pedido_.confirmar && pedido_.confirmar(QStringLiteral(
                                   "Converter estes %1 bancos? Os originais irão para %2 [s/N] ")
-                                  .arg(bancos.size()).arg(emergencia_))))
+                                  .arg(bancos.size()).arg(guarda_->pasta()))))
             return falhar(QStringLiteral("Nada foi alterado."));
         // The question may have waited longer than the lock lasts.
         if (!trava_->renovar() || !trava_->aindaNossa())
@@ -130,7 +118,7 @@ public:
         const Resultado completada = convertidos > 0 ? completar(pastaHost) : Resultado{};
         informar(convertidos == 0 ? QStringLiteral("Nenhum dos %1 bancos foi convertido; nada foi alterado.").arg(bancos.size())
                                   : QStringLiteral("%1 de %2 bancos convertidos; os originais estão em %3.")
-                                        .arg(convertidos).arg(bancos.size()).arg(emergencia_));
+                                        .arg(convertidos).arg(bancos.size()).arg(guarda_->pasta()));
         return convertidos == int(bancos.size()) && !completada.falhou ? Convertido : Recusado;
     }
 
@@ -185,33 +173,6 @@ private:
         }
     }
 
-    QString naEmergencia(const Banco& banco) const {
-        QString relativo = banco.logico;
-        if (relativo.startsWith(base_, Qt::CaseInsensitive))
-            relativo = relativo.mid(base_.size());
-        return emergencia_ + relativo;
-    }
-
-    // The folders from the installation's base down to `pasta`, never through a link planted on the
-    // way. The import's own folder is private (the originals hold the operators' old codes); the
-    // installation's ELOVIA and EMERGENCIA above it are every workstation's, as the start-up makes
-    // them. Empty when ready, or why not.
-    QString criarPastaDaEmergencia(const QString& pasta) const {
-        QString logico = base_;
-        bool privada = false;
-        for (const QString& nome : pasta.mid(base_.size()).split(u'\\', Qt::SkipEmptyParts)) {
-            logico += (logico.endsWith(u'\\') ? QString() : QStringLiteral("\\")) + nome;
-            privada = privada || nome.startsWith(QStringLiteral("IMPORTACAO-"));
-            const QByteArray host = QFile::encodeName(caminhos::paraHost(logico));
-            struct stat st {};
-            if (::lstat(host.constData(), &st) != 0 && errno == ENOENT && ::mkdir(host.constData(), privada ? 0700 : 0777) == 0)
-                continue;
-            if (::lstat(host.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-                return QStringLiteral("a pasta de emergência %1 não pôde ser criada (ou é um link)").arg(logico);
-        }
-        return {};
-    }
-
     bool recusar(const Banco& banco, const QStringList& motivos) const {
         informar(QStringLiteral("RECUSADO %1 (o original ficou onde estava):").arg(banco.logico));
         for (const QString& motivo : motivos)
@@ -245,21 +206,17 @@ private:
             QFile::remove(convertido);
             return recusar(banco, {QStringLiteral("a trava de ELOVIA3 foi tomada por outro processo")});
         }
-        const QString guardado = caminhos::paraHost(naEmergencia(banco));
-        if (const QString motivo = criarPastaDaEmergencia(caminhos::pastaDe(naEmergencia(banco))); !motivo.isEmpty()) {
+        if (const QString motivo = guarda_->guardar(banco.logico); !motivo.isEmpty()) {
             QFile::remove(convertido);
             return recusar(banco, {motivo});
         }
-        if (!moverArquivo(banco.host, guardado)) {
-            QFile::remove(convertido);
-            return recusar(banco, {QStringLiteral("não foi possível mover o original para ") + naEmergencia(banco)});
-        }
+        const QString guardado = caminhos::paraHost(guarda_->destino(banco.logico));
         if (std::rename(QFile::encodeName(convertido).constData(), QFile::encodeName(banco.host).constData()) != 0) {
             const bool devolvido = moverArquivo(guardado, banco.host);
             QFile::remove(convertido);
             return recusar(banco, {devolvido ? QStringLiteral("o banco convertido não pôde tomar o lugar do original")
                                              : QStringLiteral("o banco convertido não pôde tomar o lugar do original, "
-                                                              "que está em ") + naEmergencia(banco)});
+                                                              "que está em ") + guarda_->destino(banco.logico)});
         }
         informar(QStringLiteral("convertido: %1").arg(banco.logico));
         return true;
@@ -301,7 +258,7 @@ private:
     const PedidoImportacao& pedido_;
     std::unique_ptr<TravaElovia3> trava_;
     QString base_;
-    QString emergencia_;
+    std::optional<GuardaEmergencia> guarda_;
 };
 
 }  // namespace

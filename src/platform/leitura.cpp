@@ -1,5 +1,7 @@
 #include "platform/leitura.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -44,6 +46,36 @@ ArquivoLido lerArquivoComum(const QString& host) {
         lido.conteudo.clear();
     }
     return lido;
+}
+
+QByteArray inicioDeArquivoComum(const QString& host, qsizetype tamanho) {
+    const int d = ::open(QFile::encodeName(host).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (d < 0)
+        return {};
+    QByteArray inicio(tamanho, Qt::Uninitialized);
+    qsizetype lidos = 0;
+    struct stat st {};
+    if (::fstat(d, &st) == 0 && S_ISREG(st.st_mode)) {
+        while (lidos < tamanho) {
+            const ssize_t n = ::pread(d, inicio.data() + lidos, size_t(tamanho - lidos), off_t(lidos));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            lidos += n;
+        }
+    }
+    ::close(d);
+    inicio.truncate(lidos);
+    return inicio;
+}
+
+QStringList arquivosComunsAbaixo(const QString& pastaHost) {
+    QStringList arquivos;
+    QDirIterator it(pastaHost, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        arquivos << it.next();
+    return arquivos;
 }
 
 }  // namespace painel

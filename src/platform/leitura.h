@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace painel {
 
@@ -14,5 +15,11 @@ struct ArquivoLido {
 };
 
 ArquivoLido lerArquivoComum(const QString& host);
+// The first `tamanho` bytes of a regular file, never through a link and never waiting on a FIFO or
+// a device; fewer when the file is shorter, none when it is no regular file or cannot be read.
+QByteArray inicioDeArquivoComum(const QString& host, qsizetype tamanho);
+// Every regular file below a host folder, in every subfolder, never through a link; a FIFO, a
+// socket or a device is not listed (opening one could hold the walk).
+QStringList arquivosComunsAbaixo(const QString& pastaHost);
 
 }  // namespace painel

@@ -74,7 +74,7 @@ passo "built $(basename "$deb")"
 lintian --fail-on error "$deb" >"$trabalho/lintian" 2>&1 || { cat "$trabalho/lintian" >&2; falha "lintian reports errors"; }
 grep '^W:' "$trabalho/lintian" | sed 's/^/pacote: lintian /'
 
-comandos=(elovia painel-instalar painel-backup painel-restaurar painel-assinar)
+comandos=(elovia painel-instalar painel-backup painel-restaurar painel-assinar painel-servidor)
 [ -x "$construcao/app/painel-importar" ] && comandos+=(painel-importar)
 esperados=(/etc/elovia/painel.conf /usr/lib/elovia/painel /usr/lib/elovia/painel-modulo-demo
            /lib/systemd/system/elovia-backup.service /lib/systemd/system/elovia-backup.timer

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "servidor/mudanca.h"
+#include "startup/trava_elovia3.h"
+
+#include <QString>
+#include <memory>
+
+namespace painel::servidor {
+
+// Why a move stops before its end: what it made is undone on the way out.
+struct MudancaInterrompida {
+    SaidaMudanca saida;
+    QString motivo;
+};
+[[noreturn]] void recusar(const QString& motivo);
+[[noreturn]] void falhar(const QString& motivo);
+// A reason as a sentence of the report (libpq's end without a full stop).
+QString comFrase(const QString& motivo);
+
+// The installation a move acts on, under ELOVIA3's lock while this lives. Refused (a
+// MudancaInterrompida) when the folder is no ELOVIA3 or another process holds the lock.
+class InstalacaoTravada {
+public:
+    explicit InstalacaoTravada(const QString& pasta);
+
+    const QString& programa() const { return programa_; }      // logical ELOVIA3
+    const QString& pastaHost() const { return pastaHost_; }
+    const QString& caminhoBase() const { return base_; }       // as the start-up derives it
+    QString painelIni() const;
+    // PAINEL.INI's [BANCO] Servidor, as the start-up reads it; refused when the file is unreadable.
+    QString servidorNoIni() const;
+    // Along long work, and right before a step that cannot wait: fails when the lock was taken.
+    void manter();
+
+private:
+    QString programa_;
+    QString pastaHost_;
+    QString base_;
+    std::unique_ptr<TravaElovia3> trava_;
+};
+
+}  // namespace painel::servidor
