@@ -2,6 +2,8 @@
 # Time from starting the program to its menu on screen, and the menu's resident memory, each as a
 # ratio against a bare Qt window program started the same way in the same run. Under Xvfb.
 # Usage: bench/partida.sh BUILD_FOLDER   (a Release build is the fair one)
+# With PAINEL_TESTE_SERVIDOR naming a server's uri file (scripts/servidor-teste.sh iniciar PASTA), also
+# the start of a demo installation kept on that server, as a ratio against the files' start.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 rodadas=${RODADAS:-9}
@@ -44,6 +46,26 @@ medir() {  # title program [argument] -> "seconds rss_kib"
 }
 medir PAINEL "$trabalho/c/ELOVIA3/painel" >/dev/null
 mediana() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+if [ -n "${PAINEL_TESTE_SERVIDOR:-}" ]; then
+  # A database of this run's own on the server, dropped at the end.
+  servidor=$(cat "$PAINEL_TESTE_SERVIDOR")
+  banco=painel_partida_$$
+  psql "$servidor" -qc "CREATE DATABASE $banco" >/dev/null
+  trap 'kill $(jobs -p) 2>/dev/null; psql "$servidor" -qc "DROP DATABASE IF EXISTS $banco WITH (FORCE)" >/dev/null; rm -rf "$trabalho"' EXIT
+  uri=${servidor/\/postgres\?//$banco?}
+  mkdir -p "$trabalho/s/ELOVIA"
+  "$build/app/painel-instalar" --demo --servidor "$uri" "$trabalho/s" >/dev/null
+  printf '1    ' > "$trabalho/s/ELOVIA/VIDEOP.DAD"
+  medir PAINEL env ELOVIA_UNIDADES="C=$trabalho/s" "$trabalho/s/ELOVIA3/painel" >/dev/null
+  : > "$trabalho/servidor"; : > "$trabalho/arquivos"
+  for _ in $(seq "$rodadas"); do
+    medir PAINEL env ELOVIA_UNIDADES="C=$trabalho/s" "$trabalho/s/ELOVIA3/painel" >> "$trabalho/servidor"
+    medir PAINEL "$trabalho/c/ELOVIA3/painel" >> "$trabalho/arquivos"
+  done
+  ts=$(cut -d' ' -f1 "$trabalho/servidor" | mediana); ta=$(cut -d' ' -f1 "$trabalho/arquivos" | mediana)
+  printf 'start to menu with the databases on a server: %.2fx (server %.3f s, files %.3f s; target <= 1.5x)\n' \
+    "$(echo "$ts / $ta" | bc -l)" "$ts" "$ta"
+fi
 : > "$trabalho/menu"; : > "$trabalho/vazia"; : > "$trabalho/texto"
 for _ in $(seq "$rodadas"); do
   medir PAINEL "$trabalho/c/ELOVIA3/painel" >> "$trabalho/menu"

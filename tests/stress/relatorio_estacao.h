@@ -4,6 +4,7 @@
 // same way by the eight-workstation test and by the fault tests that kill it.
 
 #include "access/chave_codigos.h"
+#include "data/banco_dados.h"
 
 #include <QFile>
 #include <QString>
@@ -40,6 +41,21 @@ inline QList<Linha> consultar(const QString& arquivo, const char* sql) {
     }
     sqlite3_finalize(comando);
     sqlite3_close(banco);
+    return linhas;
+}
+
+// The same through the data layer, for a database in either engine (a logical path).
+inline QList<Linha> consultarBanco(const QString& caminhoLogico, const QString& sql) {
+    BancoDados banco = BancoDados::abrir(caminhoLogico);
+    Registros r = banco.abrirRegistros(sql);
+    QList<Linha> linhas;
+    if (r.quantidade() == 0) return linhas;
+    for (r.moverPrimeiro(); !r.eof(); r.moverProximo()) {
+        Linha linha;
+        for (int i = 0; i < r.numeroCampos(); ++i)
+            linha[r.nomeCampo(i)] = r.campo(i).nulo() ? QStringLiteral("<nulo>") : r.campo(i).texto();
+        linhas << linha;
+    }
     return linhas;
 }
 
@@ -95,8 +111,8 @@ struct Operadores {
     std::map<QString, Linha> porNome;
     std::map<QString, Linha> referencia;
 
-    explicit Operadores(const QString& arquivo) {
-        for (const Linha& l : consultar(arquivo, "SELECT * FROM ACESSO"))
+    explicit Operadores(const QString& banco) {
+        for (const Linha& l : consultarBanco(banco, QStringLiteral("SELECT * FROM ACESSO")))
             porNome[l.count(QStringLiteral("OPERADOR")) ? l.at(QStringLiteral("OPERADOR")) : QString()] = l;
         for (const char* tudo : {"TUDO", "NADA"})
             if (const auto ref = porNome.find(QStringLiteral("REF_") + QLatin1String(tudo)); ref != porNome.end())

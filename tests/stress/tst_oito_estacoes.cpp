@@ -1,14 +1,18 @@
 // Eight workstations on one installation at once (painel-estacao-estresse, one process each) for
-// a fixed time, PAINEL_ESTRESSE_SEGUNDOS (10 by default). Afterwards every database must pass
-// SQLite's integrity check, every operator row must hold exactly what one save reported as done
-// wrote, the operators each workstation says it created must be the ones stored, the parameters
+// a fixed time, PAINEL_ESTRESSE_SEGUNDOS (10 by default), with the databases in files and on a
+// server; then 32 on the server. Afterwards every database must be sound (SQLite's integrity check;
+// on the server every table read whole), every operator row must hold exactly what one save
+// reported as done wrote, the operators each workstation says it created must be the ones stored, the parameters
 // and the school record must hold one whole save, and no operation may have waited past the
 // lock limit. Prints the operations per second and the slowest wait.
 #include "../startup/instalacao_demo.h"
 #include "relatorio_estacao.h"
 #include "access/chave_codigos.h"
 #include "data/banco_dados.h"
+#include "data/servidor.h"
 #include "platform/caminhos.h"
+#include "servidor/mudanca.h"
+#include "servidor_teste.h"
 #include "startup/registro_escola.h"
 
 #include <QDirIterator>
@@ -25,7 +29,6 @@ using namespace painel::teste;
 
 namespace {
 
-constexpr int Estacoes = 8;
 // A save waits at most 10 s for another workstation's lock; the rest is room for eight
 // processes sharing two cores (and a sanitizer's slowdown).
 constexpr qint64 EsperaMaximaMs = 10'000 + 15'000;
@@ -51,13 +54,47 @@ class TesteOitoEstacoes : public QObject {
         return processo;
     }
 
+    // Every table of every database read whole, each field of each row.
+    static void lerTudo(const QString& caminho) {
+        BancoDados banco = BancoDados::abrir(caminho);
+        for (const DefinicaoTabela& tabela : banco.tabelas()) {
+            Registros r = banco.abrirRegistros(tabela.nome);
+            if (r.quantidade() == 0) continue;
+            for (r.moverPrimeiro(); !r.eof(); r.moverProximo())
+                for (int i = 0; i < r.numeroCampos(); ++i) r.campo(i);
+        }
+    }
+
 private slots:
-    void oitoEstacoesNumaInstalacao() {
+    void estacoesNumaInstalacao_data() {
+        QTest::addColumn<bool>("noServidor");
+        QTest::addColumn<int>("Estacoes");
+        QTest::newRow("8 em arquivos") << false << 8;
+        QTest::newRow("8 no servidor") << true << 8;
+        QTest::newRow("32 no servidor") << true << 32;
+    }
+    void estacoesNumaInstalacao() {
+        QFETCH(bool, noServidor);
+        QFETCH(int, Estacoes);
         QVERIFY2(QFileInfo(estacao_).isExecutable(), "PAINEL_ESTACAO must name the workstation program");
         const int segundos = qEnvironmentVariableIsSet("PAINEL_ESTRESSE_SEGUNDOS")
                                  ? qEnvironmentVariableIntValue("PAINEL_ESTRESSE_SEGUNDOS")
                                  : 10;
+        definirServidor(std::nullopt);  // the rows before may have left the start-up's server set
+        std::unique_ptr<teste::BancoServidorTeste> bancoServidor;
+        if (noServidor) {
+            const auto uri = teste::uriServidorTeste();
+            if (!uri) QSKIP("no test server (PAINEL_TESTE_SERVIDOR): run through ctest");
+            bancoServidor = std::make_unique<teste::BancoServidorTeste>(*uri);
+        }
         InstalacaoDemo inst(2024);
+        if (bancoServidor) {
+            servidor::PedidoMudanca pedido;
+            pedido.pasta = inst.unidadeC + QStringLiteral("/ELOVIA3");
+            pedido.uri = bancoServidor->uri();
+            const auto mudanca = servidor::mudarParaServidor(pedido);
+            QVERIFY2(mudanca.saida == servidor::Mudado, qPrintable(mudanca.motivo));
+        }
         QTemporaryDir relatorios;
 
         const QString preparo = relatorios.filePath(QStringLiteral("0"));
@@ -71,8 +108,8 @@ private slots:
         PartidaDemo antes(2024);
         antes.executar();
         QVERIFY(antes.menuMostrado());
-        const QString operacoes = caminhos::paraHost(antes.estado.caminhoOperacoes());
-        const QList<Linha> parametrosAntes = consultar(operacoes, "SELECT * FROM CONFIGURACAO ORDER BY rowid");
+        const QString operacoes = antes.estado.caminhoOperacoes();
+        const QList<Linha> parametrosAntes = consultarBanco(operacoes, QStringLiteral("SELECT * FROM CONFIGURACAO ORDER BY rowid"));
         QCOMPARE(parametrosAntes.size(), 135);
         const auto escolaAntes = antes.estado.ConfigInicio;
 
@@ -93,13 +130,20 @@ private slots:
         const double decorrido = relogio.elapsed() / 1000.0;
 
         // Every database of the installation is sound.
-        QDirIterator bancos(inst.unidadeC, {QStringLiteral("*.MDB")}, QDir::Files, QDirIterator::Subdirectories);
         int verificados = 0;
-        while (bancos.hasNext()) {
-            const QString banco = bancos.next();
-            const QList<Linha> resultado = consultar(banco, "PRAGMA integrity_check");
-            QVERIFY2(resultado.size() == 1 && resultado[0].begin()->second == QLatin1String("ok"), qPrintable(banco));
-            ++verificados;
+        if (noServidor) {
+            for (const QString& banco : bancosNoServidor(*servidorAtual())) {
+                lerTudo(banco);
+                ++verificados;
+            }
+        } else {
+            QDirIterator bancos(inst.unidadeC, {QStringLiteral("*.MDB")}, QDir::Files, QDirIterator::Subdirectories);
+            while (bancos.hasNext()) {
+                const QString banco = bancos.next();
+                const QList<Linha> resultado = consultar(banco, "PRAGMA integrity_check");
+                QVERIFY2(resultado.size() == 1 && resultado[0].begin()->second == QLatin1String("ok"), qPrintable(banco));
+                ++verificados;
+            }
         }
         QVERIFY(verificados >= 4);
 
@@ -119,7 +163,7 @@ private slots:
             for (const auto& [tipo, lista] : r.feitos)
                 feitos[tipo] += lista;
         }
-        qInfo("%d workstations, %.1f s: %lld operations, %.1f per second, slowest %lld ms, %d refused", Estacoes,
+        qInfo("%s: %d workstations, %.1f s: %lld operations, %.1f per second, slowest %lld ms, %d refused", noServidor ? "server" : "files", Estacoes,
               decorrido, totalOperacoes, totalOperacoes / decorrido, maiorEspera, recusas);
         QVERIFY2(maiorEspera <= EsperaMaximaMs, qPrintable(QStringLiteral("slowest wait %1 ms").arg(maiorEspera)));
         for (const char* tipo : {"operador", "comum", "parametros", "escola", "login"})
@@ -156,7 +200,7 @@ private slots:
                  "COMUM holds a code and rights that no save wrote together");
 
         // Parameters: 135 records, the two marked ones from the same save, the rest untouched.
-        const QList<Linha> parametros = consultar(operacoes, "SELECT * FROM CONFIGURACAO ORDER BY rowid");
+        const QList<Linha> parametros = consultarBanco(operacoes, QStringLiteral("SELECT * FROM CONFIGURACAO ORDER BY rowid"));
         QCOMPARE(parametros.size(), 135);
         const auto valor = [&](int numero) { return parametros[numero - 1].at(QStringLiteral("OPCAO")); };
         QCOMPARE(valor(20), valor(10));

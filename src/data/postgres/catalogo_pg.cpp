@@ -100,7 +100,7 @@ const DefinicaoCampo* acharCampo(const DefinicaoTabela& def, const QString& nome
 }  // namespace
 
 TransacaoPg::TransacaoPg(ConexaoPg& conexao) : conexao_(conexao), aninhada_((conexao.exigirAberta(), conexao.emTransacao())) {
-    conexao_.executarTexto(aninhada_ ? QStringLiteral("SAVEPOINT painel_interna") : QStringLiteral("BEGIN"));
+    conexao_.executarTexto(aninhada_ ? QStringLiteral("SAVEPOINT painel_interna") : InicioEscrita);
 }
 
 TransacaoPg::~TransacaoPg() {
