@@ -103,6 +103,104 @@ case "$cenario" in
     terminou || falha "the menu did not end after starting the module"
     echo "module line: $linha"
     ;;
+  servidor)
+    # The demo installation on a PostgreSQL server (a database of this run's own): the login and
+    # the module, the manager's save, the school configuration, a backup and a restore, each judged
+    # on the server with psql.
+    [ -n "${PAINEL_TESTE_SERVIDOR:-}" ] && [ -s "$PAINEL_TESTE_SERVIDOR" ] || falha "PAINEL_TESTE_SERVIDOR names no server"
+    servidor=$(cat "$PAINEL_TESTE_SERVIDOR")
+    banco_e2e=painel_e2e_$$
+    psql "$servidor" -qc "CREATE DATABASE $banco_e2e" >/dev/null || falha "could not create the run's database"
+    trap 'encerrar; psql "$servidor" -qc "DROP DATABASE IF EXISTS $banco_e2e WITH (FORCE)" >/dev/null 2>&1' EXIT
+    uri=${servidor/\/postgres\?//$banco_e2e?}
+    rm -rf "$trabalho/c" && mkdir -p "$trabalho/c/ELOVIA" && printf '1    ' > "$trabalho/c/ELOVIA/VIDEOP.DAD"
+    "$programas/painel-instalar" --demo --servidor "$uri" "$trabalho/c" >"$trabalho/instalacao.log" 2>&1 ||
+      falha "painel-instalar --servidor ended with $?: $(cat "$trabalho/instalacao.log")"
+    [ ! -e "$elovia3/ESCOLA1/E3BASICO/MSDOS7.MDB" ] || falha "the database file is still in the installation"
+    cp "$programas/painel-modulo-demo" "$elovia3/BIBLIOTECA.EXE"
+    operacoes='"elovia3/escola1/e3basico/msdos7.mdb"'
+    sql() { psql "$uri" -Atc "$1"; }
+
+    iniciar_painel
+    teclar alt+b                      # Biblioteca
+    janela "$login" >/dev/null || falha "the login did not open"
+    digitar 2222                      # BRUNO
+    teclar Return
+    for _ in $(seq 300); do [ -s "$elovia3/MODULOS.LOG" ] && break; sleep 0.1; done
+    linha=$(cat "$elovia3/MODULOS.LOG" 2>/dev/null)
+    [[ "$linha" =~ ^BIBLIOTECA\.EXE\ [0-9]+\<BRUNO\>0$ ]] || falha "module line was '$linha'"
+    terminou || falha "the menu did not end after starting the module"
+    auditoria=$(sql "SELECT operador || '|' || programa || '|' || acao FROM $operacoes.auditoria")
+    [ "$auditoria" = "BRUNO|BIBLIOTECA.EXE|ENTRADA" ] || falha "AUDITORIA on the server holds '$auditoria'"
+
+    iniciar_painel
+    teclar alt+a
+    janela "$login" >/dev/null || falha "the login did not open"
+    digitar mestre                    # the demo master password
+    teclar Return
+    gerente=$(janela "Gerente de Acessos") || falha "the master password did not open the manager"
+    digitar DIANA
+    teclar Tab
+    digitar 4444
+    teclar Tab
+    digitar 4444
+    teclar Tab
+    teclar alt+m                      # Marcar tudo
+    teclar alt+g                      # Gravar
+    for _ in $(seq 100); do
+      novo=$(xdotool search --onlyvisible --name '^Gerente de Acessos$' 2>/dev/null | tail -n 1)
+      [ -n "$novo" ] && [ "$novo" != "$gerente" ] && break
+      sleep 0.1
+    done
+    [ -n "$novo" ] && [ "$novo" != "$gerente" ] || falha "the manager did not open again after the save"
+    janela "Gerente de Acessos" >/dev/null
+    teclar alt+s
+    terminou || falha "Sair did not end the program"
+    [ "$(sql "SELECT count(*) FROM $operacoes.acesso WHERE operador = 'DIANA' AND programa3 <> 0")" = 1 ] ||
+      falha "DIANA is not on the server with her rights"
+
+    rm -f "$elovia3/E3BASICO/INICIO.DAD"
+    "$elovia3/painel" >"$trabalho/painel.log" 2>&1 &
+    painel_pid=$!
+    pids+=($painel_pid)
+    janela CORVANA >/dev/null || falha "no 'PRECISO DA CONFIGURAÇÃO DA ESCOLA' box"
+    teclar Return
+    config=$(janela "CONFIG CORVANA SISTEMAS") || falha "the school configuration did not open"
+    teclar Right
+    teclar Tab
+    teclar Tab                        # Usar
+    teclar space
+    for _ in $(seq 100); do
+      novo=$(xdotool search --onlyvisible --name '^CONFIG CORVANA SISTEMAS$' 2>/dev/null | tail -n 1)
+      [ -n "$novo" ] && [ "$novo" != "$config" ] && break
+      sleep 0.1
+    done
+    [ -n "$novo" ] && [ "$novo" != "$config" ] || falha "the form did not come back after the save"
+    [ "$(tr -d '\r' < "$elovia3/E3BASICO/INICIO.DAD")" = ESCOLA1 ] || falha "INICIO.DAD holds '$(cat "$elovia3/E3BASICO/INICIO.DAD")'"
+    "$programas/painel-fechar" "$novo" || falha "the form could not be asked to close"
+    terminou || falha "closing the form did not end the program"
+
+    # The backup writes each database of the server as a file of ours; the restore puts the
+    # server back as the archive holds it.
+    export ELOVIA_UNIDADES="C=$trabalho/c;D=$trabalho/d"
+    mkdir -p "$trabalho/d/BACKUP" && printf '1\r\n' > "$trabalho/d/BACKUP/BAK.BAK"
+    sql "UPDATE $operacoes.configuracao SET opcao = '$(hostname | cut -d. -f1)' WHERE painel_linha =
+         (SELECT min(painel_linha) FROM $operacoes.configuracao)" >/dev/null || falha "could not store parameter 1"
+    "$programas/painel-backup" --programa 'C:\ELOVIA3' >"$trabalho/backup.log" 2>&1 ||
+      falha "painel-backup ended with $?: $(cat "$trabalho/backup.log")"
+    arquivo=$(ls "$trabalho"/d/BACKUP/*.ZIP 2>/dev/null | head -n 1)
+    [ -f "$arquivo" ] || falha "no archive: $(cat "$trabalho/backup.log")"
+    unzip -tq "$arquivo" >/dev/null || falha "unzip -t refused the archive"
+    unzip -q -d "$trabalho/extraido" "$arquivo" ELOVIA3/ESCOLA1/E3BASICO/MSDOS7.MDB || falha "the operations database is not in the archive"
+    [ "$(sqlite3 "$trabalho/extraido/ELOVIA3/ESCOLA1/E3BASICO/MSDOS7.MDB" "SELECT count(*) FROM ACESSO WHERE OPERADOR = 'DIANA'")" = 1 ] ||
+      falha "the archived operations database lacks DIANA"
+    sql "DELETE FROM $operacoes.acesso WHERE operador = 'DIANA'" >/dev/null
+    "$programas/painel-restaurar" "$arquivo" --programa 'C:\ELOVIA3' --sim >"$trabalho/restauracao.log" 2>&1 ||
+      falha "painel-restaurar ended with $?: $(cat "$trabalho/restauracao.log")"
+    [ "$(sql "SELECT count(*) FROM $operacoes.acesso WHERE operador = 'DIANA'")" = 1 ] || falha "the restore did not bring DIANA back"
+    [ ! -e "$elovia3/ESCOLA1/E3BASICO/MSDOS7.MDB" ] || falha "the restore made a database file beside the server"
+    echo "server: $(sql "SELECT count(*) FROM pg_namespace WHERE nspname LIKE 'elovia3/%'") databases"
+    ;;
   modulo)
     iniciar_painel
     teclar alt+b                      # Biblioteca
