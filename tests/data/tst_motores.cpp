@@ -389,7 +389,8 @@ private slots:
         teste::BancoServidorTeste banco(*uri);
         QTemporaryDir pasta;
         const ServidorDaInstalacao servidor{pasta.path() + QLatin1Char('/'), banco.uri()};
-        const QString a = pasta.filePath(QStringLiteral("A.MDB")), b = pasta.filePath(QStringLiteral("B.MDB"));
+        // A name with a blank and a quote: the schema is only ever a quoted name.
+        const QString a = pasta.filePath(QStringLiteral("A \"1\".MDB")), b = pasta.filePath(QStringLiteral("B.MDB"));
         BancoDados escritaA = BancoDados::criarNoServidor(servidor, a);
         BancoDados escritaB = BancoDados::criarNoServidor(servidor, b);
         criarOperadores(escritaA);
@@ -403,7 +404,7 @@ private slots:
         instante.clear();
 
         // The databases the server keeps, renamed all together or not at all, and dropped.
-        QCOMPARE(bancosNoServidor(servidor), (QStringList{servidor.caminhoBase + QStringLiteral("a.mdb"),
+        QCOMPARE(bancosNoServidor(servidor), (QStringList{servidor.caminhoBase + QStringLiteral("a \"1\".mdb"),
                                                           servidor.caminhoBase + QStringLiteral("b.mdb")}));
         const QString c = pasta.filePath(QStringLiteral("C.MDB"));
         QCOMPARE(numeroDoErro([&] { renomearNoServidor(servidor, {{a, c}, {b, c}}); }), erros::ArquivoJaExiste);

@@ -140,19 +140,28 @@ QString exigirTabelaFisica(ConexaoPg& conexao, const QString& nome) {
     return *fisica;
 }
 
-DefinicaoTabela lerDefinicaoPg(ConexaoPg& conexao, const QString& fisica) {
+std::optional<TabelaPg> lerTabelaPg(ConexaoPg& conexao, const QString& nome) {
+    // One question for the table, its columns and what the metadata keeps of them: every record set
+    // and every definition asks it.
+    const QString fisica = nomeFisico(nome);
     ResultadoPg r = conexao.executar(
         QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, m.nome_campo, m.tipo, "
                        "m.tamanho, m.atributos, m.permite_vazio, (SELECT min(nome_tabela) FROM painel_campos WHERE tabela = ?1) "
                        "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
                        "LEFT JOIN painel_campos m ON m.tabela = ?1 AND m.campo = a.attname "
-                       "WHERE c.relnamespace = quote_ident(current_schema())::regnamespace AND c.relname = ?1 AND a.attnum > 0 "
-                       "AND NOT a.attisdropped AND a.attname <> ?2 ORDER BY a.attnum"),
-        {fisica, ColunaLinha});
-    DefinicaoTabela def;
-    def.nome = r.linhas() > 0 && !r.nulo(0, 8) ? r.texto(0, 8) : fisica;
-    def.sistema = tabelaDoSistema(fisica);
+                       "WHERE c.relnamespace = quote_ident(current_schema())::regnamespace AND c.relname = ?1 "
+                       "AND c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
+        {fisica});
+    if (r.linhas() == 0) return std::nullopt;
+    TabelaPg t;
+    t.fisica = fisica;
+    t.definicao.nome = !r.nulo(0, 8) ? r.texto(0, 8) : fisica;
+    t.definicao.sistema = tabelaDoSistema(fisica);
     for (int i = 0; i < r.linhas(); ++i) {
+        if (r.texto(i, 0) == ColunaLinha) {
+            t.temLinha = true;
+            continue;
+        }
         DefinicaoCampo campo;
         if (r.nulo(i, 3)) {
             campo = campoDoTipoDoServidor(r.texto(i, 0), r.texto(i, 1));
@@ -164,17 +173,22 @@ DefinicaoTabela lerDefinicaoPg(ConexaoPg& conexao, const QString& fisica) {
             campo.permiteVazio = r.texto(i, 7) == QLatin1String("t");
         }
         campo.obrigatorio = r.texto(i, 2) == QLatin1String("t");
-        def.campos.push_back(campo);
+        t.definicao.campos.push_back(campo);
     }
-    if (def.campos.empty()) tabelaNaoEncontrada(fisica);
-    return def;
+    return t;
+}
+
+TabelaPg exigirTabelaPg(ConexaoPg& conexao, const QString& nome) {
+    auto t = lerTabelaPg(conexao, nome);
+    if (!t) tabelaNaoEncontrada(nome);
+    return std::move(*t);
 }
 
 std::vector<DefinicaoTabela> lerDefinicoesPg(ConexaoPg& conexao) {
     ResultadoPg r = conexao.executar(QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = "
                                                     "quote_ident(current_schema())::regnamespace AND relkind IN ('r', 'p') ORDER BY oid"));
     std::vector<DefinicaoTabela> definicoes;
-    for (int i = 0; i < r.linhas(); ++i) definicoes.push_back(lerDefinicaoPg(conexao, r.texto(i, 0)));
+    for (int i = 0; i < r.linhas(); ++i) definicoes.push_back(exigirTabelaPg(conexao, r.texto(i, 0)).definicao);
     return definicoes;
 }
 
@@ -204,9 +218,10 @@ void criarTabelaPg(ConexaoPg& conexao, const DefinicaoTabela& definicao) {
 }
 
 void permitirVazioPg(ConexaoPg& conexao, const QString& tabela, const QString& campo, bool permite) {
-    const QString fisica = exigirTabelaFisica(conexao, tabela);
-    if (tabelaDoSistema(fisica)) tabelaDoSistemaRecusada(fisica);
-    const DefinicaoTabela def = lerDefinicaoPg(conexao, fisica);
+    const TabelaPg t = exigirTabelaPg(conexao, tabela);
+    const QString& fisica = t.fisica;
+    const DefinicaoTabela& def = t.definicao;
+    if (def.sistema) tabelaDoSistemaRecusada(fisica);
     const DefinicaoCampo* f = acharCampo(def, campo);
     if (!f) throw Erro(erros::CampoNaoEncontrado, QStringLiteral("Item não encontrado nesta coleção: '%1'.").arg(campo));
     if (!campoDeTexto(f->tipo))
@@ -228,9 +243,10 @@ void permitirVazioPg(ConexaoPg& conexao, const QString& tabela, const QString& c
 void acrescentarCampoPg(ConexaoPg& conexao, const QString& tabela, const DefinicaoCampo& campo) {
     const QString tipo = tipoNoServidor(campo);
     TransacaoPg transacao(conexao);
-    const QString fisica = exigirTabelaFisica(conexao, tabela);
-    if (tabelaDoSistema(fisica)) tabelaDoSistemaRecusada(fisica);
-    const DefinicaoTabela def = lerDefinicaoPg(conexao, fisica);
+    const TabelaPg t = exigirTabelaPg(conexao, tabela);
+    const QString& fisica = t.fisica;
+    const DefinicaoTabela& def = t.definicao;
+    if (def.sistema) tabelaDoSistemaRecusada(fisica);
     if (acharCampo(def, campo.nome) || nomeFisico(campo.nome) == ColunaLinha) campoJaExiste(campo.nome);
     const QString coluna = identificador(nomeFisico(campo.nome));
     conexao.executar(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(identificador(fisica), coluna, tipo));

@@ -41,7 +41,15 @@ void criarCatalogo(ConexaoPg& conexao);
 // The stored (lower-case) name of a table of the schema; nothing when there is none.
 std::optional<QString> tabelaFisica(ConexaoPg& conexao, const QString& nome);
 QString exigirTabelaFisica(ConexaoPg& conexao, const QString& nome);  // 3078 when missing
-DefinicaoTabela lerDefinicaoPg(ConexaoPg& conexao, const QString& fisica);
+// A table as the server keeps it: its stored name, its definition and whether it has the hidden
+// column (a table some other program made may lack it: its record sets are read-only).
+struct TabelaPg {
+    QString fisica;
+    DefinicaoTabela definicao;
+    bool temLinha = false;
+};
+std::optional<TabelaPg> lerTabelaPg(ConexaoPg& conexao, const QString& nome);
+TabelaPg exigirTabelaPg(ConexaoPg& conexao, const QString& nome);  // 3078 when missing
 std::vector<DefinicaoTabela> lerDefinicoesPg(ConexaoPg& conexao);
 
 void criarTabelaPg(ConexaoPg& conexao, const DefinicaoTabela& definicao);

@@ -101,7 +101,16 @@ qint64 ResultadoPg::inteiro(int linha, int coluna) const {
 
 ConexaoPg::ConexaoPg(const QString& uri, const QString& esquema, const QString& caminhoLogico)
     : caminhoLogico_(caminhoLogico), esquema_(esquema), servidor_(servidorDe(uri)) {
-    conn_ = PQconnectdb(uri.toUtf8().constData());
+    // The schema, the lock wait and the text encoding go with the connection request itself: one
+    // round trip less for every database opened. The schema's name comes from our own mapping of a
+    // path and is quoted as a name; spaces and backslashes are escaped for the options' list.
+    QString caminhoBusca = identificador(esquema);
+    caminhoBusca.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char(' '), QLatin1String("\\ "));
+    const QByteArray endereco = uri.toUtf8();
+    const QByteArray opcoes = "-c search_path=" + caminhoBusca.toUtf8() + " -c lock_timeout=" + QByteArray::number(esperaBloqueioMs);
+    const char* chaves[] = {"dbname", "options", "client_encoding", nullptr};
+    const char* valores[] = {endereco.constData(), opcoes.constData(), "UTF8", nullptr};
+    conn_ = PQconnectdbParams(chaves, valores, 1);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
         const QString motivo = conn_ ? primeiraLinha(PQerrorMessage(conn_)) : QStringLiteral("sem memória");
         PQfinish(conn_);
@@ -109,10 +118,8 @@ ConexaoPg::ConexaoPg(const QString& uri, const QString& esquema, const QString& 
         throw Erro(erros::ServidorInacessivel,
                    QStringLiteral("Não foi possível conectar ao servidor de banco de dados '%1': %2").arg(servidor_, motivo));
     }
+    esperaDefinidaMs_ = esperaBloqueioMs;
     PQsetNoticeProcessor(conn_, semAvisos, nullptr);
-    // The schema's name comes from our own mapping of a path; it is still only ever bound.
-    executar(QStringLiteral("SELECT set_config('search_path', quote_ident(?), false)"), {esquema});
-    executarTexto(QStringLiteral("SET client_encoding = 'UTF8'"));
 }
 
 ConexaoPg::~ConexaoPg() { fechar(); }

@@ -68,7 +68,7 @@ public:
     DescricaoConjunto& descricao() override { return d_; }
     bool aberta() const override { return conexao_->aberta(); }
     std::uint64_t desfeitas() const override { return ConexaoPg::desfeitas(); }
-    DefinicaoTabela definicao() override { return lerDefinicaoPg(*conexao_, fisica_); }
+    DefinicaoTabela definicao() override { return exigirTabelaPg(*conexao_, fisica_).definicao; }
     void definirTabela(const QString& fisica) { fisica_ = fisica; }
 
     void lerFaixa(qint64 inicio, qint64 fim, std::vector<qint64>& chaves, BlocoLinhas& valores) override {
@@ -166,17 +166,13 @@ Chaves chavesDaTabela(ConexaoPg& conexao, const QString& fisica) {
 }
 
 struct Origem {
-    QString fisica;
     std::vector<int> visiveis;  // the result's columns the set shows (never the hidden one)
     QStringList nomes, colunas;
 };
 
-// What a SELECT returns, described by the server without running it: the one table of the schema
-// all its columns come from, or nothing.
-std::optional<Origem> origemDaConsulta(ConexaoPg& conexao, const ResultadoPg& descricao, const DefinicaoTabela* definicao,
-                                       const QString& fisica) {
+// The columns a result shows, the hidden one left out, by the names the definition gives them.
+Origem origemDaConsulta(const ResultadoPg& descricao, const DefinicaoTabela* definicao) {
     Origem o;
-    o.fisica = fisica;
     for (int i = 0; i < descricao.colunas(); ++i) {
         const QString nome = QString::fromUtf8(PQfname(descricao.get(), i));
         if (nome == ColunaLinha) continue;
@@ -188,7 +184,6 @@ std::optional<Origem> origemDaConsulta(ConexaoPg& conexao, const ResultadoPg& de
         o.nomes << exibido;
         o.colunas << exibido;
     }
-    Q_UNUSED(conexao);
     return o;
 }
 
@@ -200,19 +195,15 @@ std::unique_ptr<FonteLinhas> MotorPostgres::abrirFonte(const QString& tabelaOuSe
     DescricaoConjunto& d = fonte->descricao();
 
     if (!textoDeConsulta(tabelaOuSelect)) {
-        const QString fisica = exigirTabelaFisica(conexao, tabelaOuSelect);
-        const DefinicaoTabela definicao = lerDefinicaoPg(conexao, fisica);
-        fonte->definirTabela(fisica);
+        const TabelaPg tabela = exigirTabelaPg(conexao, tabelaOuSelect);
+        const DefinicaoTabela& definicao = tabela.definicao;
+        fonte->definirTabela(tabela.fisica);
         d.tabela = definicao.nome;
         for (const auto& campo : definicao.campos) d.nomes << campo.nome;
         d.colunas = d.nomes;
         d.moeda = colunasDeMoeda(definicao, d.colunas);
-        const bool temLinha = conexao.executar(QStringLiteral("SELECT 1 FROM pg_attribute WHERE attrelid = "
-                                                             "(quote_ident(current_schema()) || '.' || quote_ident(?))::regclass "
-                                                             "AND attname = ? AND NOT attisdropped"),
-                                               {fisica, ColunaLinha}).linhas() > 0;
-        if (temLinha) {
-            d.chaves = chavesDaTabela(conexao, fisica);
+        if (tabela.temLinha) {
+            d.chaves = chavesDaTabela(conexao, tabela.fisica);
             d.atualizavel = !definicao.sistema;
             return fonte;
         }
@@ -231,12 +222,12 @@ std::unique_ptr<FonteLinhas> MotorPostgres::abrirFonte(const QString& tabelaOuSe
                                         : ResultadoPg();
             if (umaTabela && nome.linhas() == 1) {
                 const QString fisica = nome.texto(0, 0);
-                const DefinicaoTabela definicao = lerDefinicaoPg(conexao, fisica);
-                const auto origem = origemDaConsulta(conexao, r, &definicao, fisica);
+                const DefinicaoTabela definicao = exigirTabelaPg(conexao, fisica).definicao;
+                const Origem origem = origemDaConsulta(r, &definicao);
                 fonte->definirTabela(fisica);
                 d.tabela = definicao.nome;
-                d.nomes = origem->nomes.mid(0);
-                d.colunas = origem->colunas;
+                d.nomes = origem.nomes;
+                d.colunas = origem.colunas;
                 d.moeda = colunasDeMoeda(definicao, d.colunas);
                 std::vector<qint64> chaves;
                 for (int i = 0; i < r.linhas(); ++i) chaves.push_back(r.inteiro(i, 0));
@@ -252,14 +243,14 @@ std::unique_ptr<FonteLinhas> MotorPostgres::abrirFonte(const QString& tabelaOuSe
     // Read-only: the rows as they are now, the hidden column left out.
     const QString sql = textoDeConsulta(tabelaOuSelect)
                             ? tabelaOuSelect
-                            : QStringLiteral("SELECT * FROM %1").arg(identificador(exigirTabelaFisica(conexao, tabelaOuSelect)));
+                            : QStringLiteral("SELECT * FROM %1").arg(identificador(exigirTabelaPg(conexao, tabelaOuSelect).fisica));
     ResultadoPg r = conexao.executar(sql);
-    const auto origem = origemDaConsulta(conexao, r, nullptr, QString());
-    d.nomes = origem->nomes;
+    const Origem origem = origemDaConsulta(r, nullptr);
+    d.nomes = origem.nomes;
     d.colunas = d.nomes;
     d.moeda.assign(size_t(d.nomes.size()), false);
     for (int i = 0; i < r.linhas(); ++i) {
-        acrescentarLinha(d.fixas, r.get(), i, origem->visiveis);
+        acrescentarLinha(d.fixas, r.get(), i, origem.visiveis);
         ++d.quantasFixas;
     }
     d.tabela.clear();

@@ -22,8 +22,9 @@ void MotorPostgres::definirContador(const QString& tabela, const QString& campo,
 
 std::vector<DefinicaoIndice> MotorPostgres::indices(const QString& tabela) {
     ConexaoPg& conexao = exigirConexao();
-    const QString fisica = exigirTabelaFisica(conexao, tabela);
-    const DefinicaoTabela definicao = lerDefinicaoPg(conexao, fisica);
+    const TabelaPg t = exigirTabelaPg(conexao, tabela);
+    const QString& fisica = t.fisica;
+    const DefinicaoTabela& definicao = t.definicao;
     // The key of the hidden column is the server's own, as SQLite's are for its keys.
     ResultadoPg r = conexao.executar(QStringLiteral(
         "SELECT i.relname, x.indisunique, a.attname, "

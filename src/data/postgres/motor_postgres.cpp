@@ -87,7 +87,7 @@ std::vector<DefinicaoTabela> MotorPostgres::tabelas() { return lerDefinicoesPg(e
 
 DefinicaoTabela MotorPostgres::tabela(const QString& nome) {
     ConexaoPg& conexao = exigirConexao();
-    return lerDefinicaoPg(conexao, exigirTabelaFisica(conexao, nome));
+    return exigirTabelaPg(conexao, nome).definicao;
 }
 
 bool MotorPostgres::existeTabela(const QString& nome) { return tabelaFisica(exigirConexao(), nome).has_value(); }
@@ -106,8 +106,9 @@ void MotorPostgres::acrescentarCampo(const QString& tabela, const DefinicaoCampo
 // connection, in one transaction there.
 void MotorPostgres::copiarTabela(const QString& tabela, const QString& bancoDestino) {
     ConexaoPg& origem = exigirConexao();
-    const QString fisica = exigirTabelaFisica(origem, tabela);
-    const DefinicaoTabela definicao = lerDefinicaoPg(origem, fisica);
+    const TabelaPg t = exigirTabelaPg(origem, tabela);
+    const QString& fisica = t.fisica;
+    const DefinicaoTabela& definicao = t.definicao;
     const auto& servidor = servidorAtual();
     const auto esquemaDestino = servidor ? esquemaDoCaminho(servidor->caminhoBase, bancoDestino) : std::nullopt;
     if (!esquemaDestino)
