@@ -234,6 +234,8 @@ int main(int argc, char** argv) {
             << "; "
             << texto::contagem(r.copiasGuardadas, QStringLiteral("anterior guardado"), QStringLiteral("anteriores guardados"))
             << " em " << r.pastaEmergencia << Qt::endl;
+    for (const QString& guardado : r.guardadosNoServidor)
+        saida() << "Banco de dados anterior guardado no servidor como " << guardado << Qt::endl;
     for (const QString& aviso : r.bancosDoAccess)
         avisos() << aviso << Qt::endl;
     return 0;
