@@ -173,7 +173,7 @@ private slots:
         });
         QVERIFY(cortado);
         QVERIFY(!r.gravado);
-        QVERIFY2(!falhasDe(r).isEmpty(), "a failed run says why");
+        QVERIFY2(falhasDe(r).contains(banco_->nome()), qPrintable(falhasDe(r)));  // names the server
         QCOMPARE(bytesDe(zip), antes);
     }
 
