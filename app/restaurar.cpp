@@ -111,7 +111,9 @@ void mostrarPlano(const backup::PlanoRestauracao& plano) {
     for (const backup::ItemRestauracao& item : plano.itens) {
         saida() << item.logico << ": "
                 << descrever(item.tamanho, item.data) << " no arquivo; instalado: "
-                << (item.instalado ? descrever(item.tamanhoInstalado, item.dataInstalada) : QStringLiteral("não existe"))
+                << (item.noServidor  ? QStringLiteral("no servidor")
+                    : item.instalado ? descrever(item.tamanhoInstalado, item.dataInstalada)
+                                     : QStringLiteral("não existe"))
                 << Qt::endl;
     }
     if (const QString outra = backup::outraInstalacao(plano); !outra.isEmpty())

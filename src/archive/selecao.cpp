@@ -1,5 +1,6 @@
 #include "archive/selecao.h"
 
+#include "archive/marcas_restauracao.h"
 #include "platform/arquivos.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
@@ -90,7 +91,8 @@ public:
     BancosDoServidor(const std::optional<ServidorDaInstalacao>& servidor) : servidor_(servidor) {
         if (servidor_)
             for (const QString& caminho : bancosNoServidor(*servidor_))
-                esquemas_ << esquemaDoCaminho(servidor_->caminhoBase, caminho).value_or(QString());
+                if (!marcadoPelaRestauracao(caminho))
+                    esquemas_ << esquemaDoCaminho(servidor_->caminhoBase, caminho).value_or(QString());
     }
 
     // Names (in capitals) of the databases in logical folder `pasta` that `mascara` matches.

@@ -41,7 +41,8 @@ struct Selecao {
 //
 // With `servidor`, the databases it keeps are matched as their files would be (the same folder,
 // the same mask) and marked `noServidor`, their names in capitals as the installation makes them;
-// a file left at the path of such a database is stale and not taken. A server out of reach raises
+// a file left at the path of such a database is stale and not taken, and so are the copies a
+// restore keeps there (marcas_restauracao.h). A server out of reach raises
 // Erro 3151.
 Selecao selecionar(const QStringList& padroes, const QString& arquivoHost,
                    const std::optional<ServidorDaInstalacao>& servidor = std::nullopt);

@@ -1,5 +1,6 @@
 #include "restore/carga_no_servidor.h"
 
+#include "archive/marcas_restauracao.h"
 #include "data/banco_dados.h"
 #include "data/transferencia.h"
 #include "platform/caminhos.h"
@@ -55,14 +56,9 @@ QString CargaNoServidor::nomeLivre(const QString& logico, const QStringList& mar
 }
 
 void CargaNoServidor::carregar(const QString& logico, const QString& arquivoHost) {
-    const QString provisorio = nomeLivre(logico, {QStringLiteral(".restaurando"), QStringLiteral(".~r")});
+    const QString provisorio = nomeLivre(logico, marcasDoProvisorio());
     const QString esquema = *esquemaDoCaminho(servidor_.caminhoBase, logico);
-    const QString guardado =
-        existentes_.contains(esquema)
-            ? nomeLivre(logico, {QStringLiteral(".RESTAURACAO-") + agora_.toString(QStringLiteral("yyyyMMdd-HHmmss")),
-                                 QStringLiteral(".R") + agora_.toString(QStringLiteral("yyMMddHHmmss")),
-                                 QStringLiteral(".R")})
-            : QString();
+    const QString guardado = existentes_.contains(esquema) ? nomeLivre(logico, marcasDoGuardado(agora_)) : QString();
     BancoDados origem = BancoDados::abrirArquivo(caminhos::paraLogico(arquivoHost));
     carregados_.push_back({logico, provisorio, guardado});
     BancoDados destino = BancoDados::criarNoServidor(servidor_, provisorio);

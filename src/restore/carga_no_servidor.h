@@ -13,7 +13,8 @@ namespace painel::backup {
 // database at a provisional path and checked value by value against the file it came from; then
 // all of them take their places in one step, the databases they replace kept under a name of
 // their own (the path and ".RESTAURACAO-<date-time>", as the emergency folder of replaced files is
-// named; a shorter mark where a schema's 63 bytes would not hold it, never a shorter path). A
+// named; a shorter mark where a schema's 63 bytes would not hold it, never a shorter path: see
+// marcas_restauracao.h). A
 // database the server lacks is simply created. What was loaded and never put in place is dropped
 // when this goes away. Failures raise Erro.
 class CargaNoServidor {

@@ -242,6 +242,17 @@ void extrair(zip_t* zip, const ItemRestauracao& item, const std::function<void(c
     }
 }
 
+QString arquivoIniDe(const QString& instalacao) { return instalacao + QStringLiteral("\\PAINEL.INI"); }
+
+// The server that keeps the databases of the installation restored into, as its own PAINEL.INI
+// names it (never the archive's).
+std::optional<ServidorDaInstalacao> servidorDaInstalacao(const QString& instalacao) {
+    const QString uri = DadosInstalacao::ler(arquivoIniDe(instalacao)).servidorBanco;
+    if (uri.isEmpty())
+        return std::nullopt;
+    return ServidorDaInstalacao{caminhoBaseInicio(instalacao), uri};
+}
+
 // Where the replaced versions are kept; like the files restored, never where a link points.
 const QString PastaEmergencia = QStringLiteral("C:\\ELOVIA\\EMERGENCIA");
 
@@ -307,16 +318,16 @@ bool arquivoDoAccess(const QString& host) {
            cabecalhoDoAccess(cabecalho);
 }
 
-QString arquivoIniDe(const QString& instalacao) { return instalacao + QStringLiteral("\\PAINEL.INI"); }
 
 class Restauracao {
 public:
     Restauracao(const PedidoRestauracao& pedido, const PlanoRestauracao& plano, ResultadoRestauracao& resultado,
                 TravaElovia3& trava)
-        : pedido_(pedido), plano_(plano), resultado_(resultado), trava_(trava), zip_(abrirZip(plano.arquivoHost)),
-          servidorEmUso_(DadosInstalacao::ler(arquivoIniDe(plano.instalacao)).servidorBanco) {
-        if (!servidorEmUso_.isEmpty())
-            carga_.emplace(ServidorDaInstalacao{caminhoBaseInicio(plano.instalacao), servidorEmUso_}, pedido.agora);
+        : pedido_(pedido), plano_(plano), resultado_(resultado), trava_(trava), zip_(abrirZip(plano.arquivoHost)) {
+        if (const auto servidor = servidorDaInstalacao(plano.instalacao)) {
+            servidorEmUso_ = servidor->uri;
+            carga_.emplace(*servidor, pedido.agora);
+        }
     }
 
     void executar() {
@@ -664,6 +675,14 @@ PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
         item.tamanhoInstalado = item.instalado ? std::uint64_t(instalado.size()) : 0;
         item.dataInstalada = instalado.lastModified();
         plano.itens.push_back(item);
+    }
+    if (const auto servidor = servidorDaInstalacao(plano.instalacao)) {
+        QStringList noServidor;
+        for (const QString& caminho : bancosNoServidor(*servidor))
+            noServidor << esquemaDoCaminho(servidor->caminhoBase, caminho).value_or(QString());
+        for (ItemRestauracao& item : plano.itens)
+            if (const auto esquema = esquemaDoCaminho(servidor->caminhoBase, item.logico); esquema && noServidor.contains(*esquema))
+                item.instalado = item.noServidor = true;
     }
     recusarLinksNoCaminho(PastaEmergencia);
     if (!daSuite)

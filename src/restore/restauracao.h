@@ -21,6 +21,7 @@ struct ItemRestauracao {
     unsigned modo = 0644;  // the archive's permission bits, for a file that is not installed
     QDateTime data;
     bool instalado = false;
+    bool noServidor = false;  // installed as a database the installation's server keeps (no size, no date)
     std::uint64_t tamanhoInstalado = 0;
     QDateTime dataInstalada;
 };

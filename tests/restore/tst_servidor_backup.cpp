@@ -6,6 +6,7 @@
 #include "instalacao_demo.h"
 #include "platform/erro.h"
 #include "platform/ini.h"
+#include "restore/carga_no_servidor.h"
 #include "restore/restauracao.h"
 #include "servidor_teste.h"
 #include "startup/instalacao.h"
@@ -180,7 +181,14 @@ private slots:
     void restauracaoTrocaEGuardaNoServidor() {
         const QString zip = host(QStringLiteral("SERVIDOR.ZIP"));
         psql(QStringLiteral("INSERT INTO %1.marca (n) VALUES (7), (8)").arg(Esquema));
-        const ResultadoRestauracao r = restaurarDe(zip);
+        PedidoRestauracao p;
+        p.arquivo = zip;
+        p.agora = QDateTime(QDate(Ano, 5, 6), QTime(7, 8, 9));
+        const PlanoRestauracao plano = planejarRestauracao(p);
+        const auto item = std::find_if(plano.itens.begin(), plano.itens.end(),
+                                       [](const ItemRestauracao& i) { return i.nome == Entrada; });
+        QVERIFY(item != plano.itens.end() && item->instalado && item->noServidor);
+        const ResultadoRestauracao r = restaurar(p, plano);
         QVERIFY2(r.feito, qPrintable(r.erro));
         QCOMPARE(psql(QStringLiteral("SELECT string_agg(n::text, ',' ORDER BY painel_linha) FROM %1.marca").arg(Esquema)),
                  QStringLiteral("1,2,3"));
@@ -189,6 +197,13 @@ private slots:
         QVERIFY(r.guardadosNoServidor.contains(QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\ARQUIVO.MDB.RESTAURACAO-20260506-070809")));
         QCOMPARE(psql(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname LIKE '%.restaurando%'")), QStringLiteral("0"));
         QVERIFY(!QFileInfo::exists(host(Entrada)));  // into the server, not beside it
+
+        // the kept copy is no part of the installation that the next backup takes
+        const QString seguinte = host(QStringLiteral("SEGUINTE.ZIP"));
+        const ResultadoBackup b = backupEm(seguinte);
+        QVERIFY2(b.gravado, qPrintable(falhasDe(b)));
+        const QString nomes = rodar(QStringLiteral("unzip"), {QStringLiteral("-Z1"), seguinte});
+        QVERIFY2(nomes.contains(Entrada) && !nomes.contains(QStringLiteral("RESTAURACAO"), Qt::CaseInsensitive), qPrintable(nomes));
     }
 
     void restauracaoQueFalhaDeixaOServidorComoEstava() {
@@ -202,6 +217,48 @@ private slots:
         QCOMPARE(psql(QStringLiteral("SELECT string_agg(n::text, ',' ORDER BY painel_linha) FROM %1.marca").arg(Esquema)),
                  QStringLiteral("1,2,3,9"));
         QCOMPARE(psql(QStringLiteral("SELECT string_agg(nspname, ',' ORDER BY nspname) FROM pg_namespace")), antes);
+    }
+
+    // A schema's name holds 63 bytes: the kept copy's mark gets shorter, the path never does.
+    void guardadoComMarcaMaisCurta_data() {
+        QTest::addColumn<int>("bytes");  // of the replaced database's schema
+        QTest::addColumn<QString>("marca");
+        QTest::newRow("longa") << 35 << QStringLiteral(".RESTAURACAO-20260506-070809");
+        QTest::newRow("data curta") << 49 << QStringLiteral(".R260506070809");
+        QTest::newRow("só a letra") << 51 << QStringLiteral(".R");
+        QTest::newRow("nenhuma cabe") << 62 << QString();
+    }
+    void guardadoComMarcaMaisCurta() {
+        QFETCH(int, bytes);
+        QFETCH(QString, marca);
+        const QString logico = QStringLiteral("C:\\ELOVIA3\\") + QString(bytes - 12, u'L') + QStringLiteral(".MDB");
+        BancoDados::criarNoServidor(*servidor_, logico).criarTabela(
+            {QStringLiteral("T"), false, {{QStringLiteral("N"), TipoCampo::Longo, 4}}});
+        const QString arquivo = host(QStringLiteral("carga.mdb"));
+        QFile::remove(arquivo);
+        BancoDados::criarArquivo(caminhos::paraLogico(arquivo))
+            .criarTabela({QStringLiteral("T"), false, {{QStringLiteral("N"), TipoCampo::Longo, 4}}});
+        const QString antes = psql(QStringLiteral("SELECT string_agg(nspname, ',' ORDER BY nspname) FROM pg_namespace"));
+        {
+            CargaNoServidor carga(*servidor_, QDateTime(QDate(Ano, 5, 6), QTime(7, 8, 9)));
+            if (marca.isEmpty()) {
+                try {
+                    carga.carregar(logico, arquivo);
+                    QFAIL("a path too long for any mark was loaded");
+                } catch (const Erro& e) {
+                    QVERIFY2(e.descricao().contains(logico), qPrintable(e.descricao()));
+                }
+            } else {
+                carga.carregar(logico, arquivo);
+                carga.trocar();
+                QCOMPARE(carga.guardados(), QStringList{logico + marca});
+            }
+        }
+        if (marca.isEmpty())
+            QCOMPARE(psql(QStringLiteral("SELECT string_agg(nspname, ',' ORDER BY nspname) FROM pg_namespace")), antes);
+        excluirDoServidor(*servidor_, logico);
+        if (!marca.isEmpty())
+            excluirDoServidor(*servidor_, logico + marca);
     }
 
     void arquivoDeArquivosRestauraNoServidor() {
