@@ -111,7 +111,9 @@ void mostrarPlano(const backup::PlanoRestauracao& plano) {
     for (const backup::ItemRestauracao& item : plano.itens) {
         saida() << item.logico << ": "
                 << descrever(item.tamanho, item.data) << " no arquivo; instalado: "
-                << (item.instalado ? descrever(item.tamanhoInstalado, item.dataInstalada) : QStringLiteral("não existe"))
+                << (item.noServidor  ? QStringLiteral("no servidor")
+                    : item.instalado ? descrever(item.tamanhoInstalado, item.dataInstalada)
+                                     : QStringLiteral("não existe"))
                 << Qt::endl;
     }
     if (const QString outra = backup::outraInstalacao(plano); !outra.isEmpty())
@@ -234,6 +236,8 @@ int main(int argc, char** argv) {
             << "; "
             << texto::contagem(r.copiasGuardadas, QStringLiteral("anterior guardado"), QStringLiteral("anteriores guardados"))
             << " em " << r.pastaEmergencia << Qt::endl;
+    for (const QString& guardado : r.guardadosNoServidor)
+        saida() << "Banco de dados anterior guardado no servidor como " << guardado << Qt::endl;
     for (const QString& aviso : r.bancosDoAccess)
         avisos() << aviso << Qt::endl;
     return 0;

@@ -2,6 +2,7 @@
 
 #include "archive/falha_sistema.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -125,6 +126,18 @@ void ArquivoProvisorio::confirmarSemSincronizar() {
         lancarFalhaSistema(errno, alvo_);
     confirmado_ = true;
 }
+
+PastaProvisoria::PastaProvisoria(const QString& alvoHost) {
+    for (int tentativa = 0;; ++tentativa) {
+        caminho_ = nomeAoAcaso(alvoHost);
+        if (::mkdir(local(caminho_).constData(), 0700) == 0)
+            return;
+        if (errno != EEXIST || tentativa == 10)
+            lancarFalhaSistema(errno, alvoHost);
+    }
+}
+
+PastaProvisoria::~PastaProvisoria() { QDir(caminho_).removeRecursively(); }
 
 void copiarConteudo(const QString& origemHost, ArquivoProvisorio& destino) {
     const int origem = ::open(local(origemHost).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

@@ -53,6 +53,22 @@ private:
     bool confirmado_ = false;
 };
 
+// A folder beside `alvoHost` for what a run must write before the target is whole (copies of the
+// server's databases for a backup), under the name a temporary file of that target gets
+// ("<target>.~XXXXXXXX.tmp"), so that a backup never takes it; readable by its owner only, and
+// removed with everything in it.
+class PastaProvisoria {
+public:
+    explicit PastaProvisoria(const QString& alvoHost);
+    ~PastaProvisoria();
+    PastaProvisoria(const PastaProvisoria&) = delete;
+    PastaProvisoria& operator=(const PastaProvisoria&) = delete;
+    const QString& caminho() const { return caminho_; }
+
+private:
+    QString caminho_;
+};
+
 // Appends the bytes of the file at `origemHost` (never through a link) to `destino`.
 void copiarConteudo(const QString& origemHost, ArquivoProvisorio& destino);
 

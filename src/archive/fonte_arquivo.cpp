@@ -3,11 +3,14 @@
 #include "archive/descritor.h"
 #include "archive/falha_sistema.h"
 #include "archive/pasta_resolvida.h"
+#include "data/transferencia.h"
+#include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/formato_access.h"
 
 #include <QFile>
 #include <QTemporaryFile>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -45,6 +48,12 @@ bool mesmoEstado(const struct stat& a, const struct stat& b) {
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
+// A copy made only to be archived, removed with the source that reads it.
+struct CopiaProvisoria {
+    QString host;
+    ~CopiaProvisoria() { QFile::remove(host); }
+};
+
 // A plain file, read up to the size it had when opened: one that grows meanwhile is archived as
 // it was then, one that shrinks ends where its data ends; either way `mudou` tells.
 class FonteSimples : public FonteArquivo {
@@ -55,8 +64,8 @@ public:
         : FonteSimples(::open(QFile::encodeName(host).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC),
                        std::move(nome)) {}
     // A copy of a database, archived with the permission bits of the database.
-    FonteSimples(std::unique_ptr<QTemporaryFile> copia, QString nome, unsigned modo)
-        : FonteSimples(::open(QFile::encodeName(copia->fileName()).constData(), O_RDONLY | O_CLOEXEC), std::move(nome)) {
+    FonteSimples(std::unique_ptr<CopiaProvisoria> copia, QString nome, unsigned modo)
+        : FonteSimples(::open(QFile::encodeName(copia->host).constData(), O_RDONLY | O_CLOEXEC), std::move(nome)) {
         copia_ = std::move(copia);
         modo_ = modo;
     }
@@ -92,7 +101,7 @@ private:
 
     Descritor descritor_;
     QString nome_;
-    std::unique_ptr<QTemporaryFile> copia_;  // a database copied first, removed with the source
+    std::unique_ptr<CopiaProvisoria> copia_;  // a database copied first
     struct stat aberto_ {};
     unsigned modo_ = 0;
     std::uint64_t posicao_ = 0;
@@ -233,11 +242,14 @@ private:
 // A database in WAL mode keeps committed pages outside its file; SQLite's online backup copies
 // one committed state into a temporary file, which is then archived.
 std::unique_ptr<FonteArquivo> copiaDoBanco(Conexao& origem, const QString& nome, unsigned modo) {
-    auto copia = std::make_unique<QTemporaryFile>();
-    if (!copia->open())
+    QTemporaryFile temporario;
+    temporario.setAutoRemove(false);
+    if (!temporario.open())
         throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Sem arquivo temporário: ") + nome);
+    auto copia = std::make_unique<CopiaProvisoria>(CopiaProvisoria{temporario.fileName()});
+    temporario.close();
     {
-        Conexao destino(copia->fileName(), nome, 0);
+        Conexao destino(copia->host, nome, 0);
         sqlite3_backup* backup = sqlite3_backup_init(destino.get(), "main", origem.get(), "main");
         if (!backup)
             lancarSqlite(destino.get(), nome);
@@ -285,6 +297,18 @@ std::unique_ptr<FonteArquivo> abrirFonte(const QString& host, const QString& nom
     }
     sqlite3_exec(conexao->get(), "ROLLBACK", nullptr, nullptr, nullptr);
     return std::make_unique<FonteBanco>(std::move(conexao), nome, modo, true);
+}
+
+std::unique_ptr<FonteArquivo> abrirFonteDoServidor(BancoDados& banco, const QString& pastaHost, const QString& nome) {
+    static std::atomic<int> proxima{0};
+    auto copia = std::make_unique<CopiaProvisoria>(
+        CopiaProvisoria{pastaHost + QStringLiteral("/%1.mdb").arg(proxima.fetch_add(1))});
+    {
+        BancoDados destino = BancoDados::criarArquivo(caminhos::paraLogico(copia->host));
+        copiarBanco(banco, destino);
+    }
+    // the bits an installation gives its database files
+    return std::make_unique<FonteSimples>(std::move(copia), nome, 0644);
 }
 
 }  // namespace painel::backup

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/banco_dados.h"
+
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -31,5 +33,11 @@ public:
 // read, never through a symbolic link; anything else raises Erro. A database locked by another
 // connection is waited for `esperaBloqueioMs`, then raises BancoBloqueado.
 std::unique_ptr<FonteArquivo> abrirFonte(const QString& host, const QString& nome, int esperaBloqueioMs = 10000);
+
+// A database the installation's server keeps, read in the snapshot `banco` was opened in and
+// copied through the data layer into a database file of ours in `pastaHost` (removed once read):
+// the archive holds the same kind of file in either mode. Raises what the copy raises (3151 when
+// the server is lost).
+std::unique_ptr<FonteArquivo> abrirFonteDoServidor(BancoDados& banco, const QString& pastaHost, const QString& nome);
 
 }  // namespace painel::backup

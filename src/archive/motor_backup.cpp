@@ -168,16 +168,22 @@ private:
 // file that changes while it is read is read again once.
 class Leitor {
 public:
-    Leitor(Esteira& esteira, const std::vector<ArquivoSelecionado>& arquivos, int esperaBloqueioMs)
-        : esteira_(esteira), arquivos_(arquivos), esperaBloqueioMs_(esperaBloqueioMs), comoBytes_(arquivos.size()) {}
+    // `doServidor`: the server's databases in one snapshot, in the order of their entries in
+    // `arquivos`, copied into files in the folder `pastaCopias`.
+    Leitor(Esteira& esteira, const std::vector<ArquivoSelecionado>& arquivos, int esperaBloqueioMs,
+           std::vector<BancoDados>& doServidor, const QString& pastaCopias)
+        : esteira_(esteira), arquivos_(arquivos), esperaBloqueioMs_(esperaBloqueioMs), comoBytes_(arquivos.size()),
+          doServidor_(doServidor), pastaCopias_(pastaCopias) {}
 
     void executar() {
         std::vector<std::size_t> bloqueados;
+        std::size_t doServidor = 0;
         for (std::size_t i = 0; i < arquivos_.size(); ++i) {
             const auto& diarioDe = arquivos_[i].diarioDe;
             // a journal goes in only beside a database archived as its bytes
-            const bool continuar = diarioDe && !comoBytes_[*diarioDe] ? entregar(aviso(Pedaco::Nada, i))
-                                                                       : ler(i, &bloqueados);
+            const bool continuar = arquivos_[i].noServidor        ? lerDoServidor(i, doServidor_.at(doServidor++))
+                                   : diarioDe && !comoBytes_[*diarioDe] ? entregar(aviso(Pedaco::Nada, i))
+                                                                        : ler(i, &bloqueados);
             if (!continuar)
                 return;
         }
@@ -195,6 +201,14 @@ private:
         return p;
     }
     bool entregar(std::unique_ptr<Pedaco> p) { return esteira_.entregar(std::move(p)); }
+
+    // False when the run stops. What it raises stops the run: see compactar.
+    bool lerDoServidor(std::size_t i, BancoDados& banco) {
+        const std::unique_ptr<FonteArquivo> fonte = abrirFonteDoServidor(banco, pastaCopias_, arquivos_[i].logico);
+        banco.fechar();  // its snapshot is spent: the server may forget it
+        bool inteiro = false;
+        return lerInteiro(i, *fonte, inteiro);
+    }
 
     // False when the run stops. `bloqueados`: where a locked database goes for a later attempt;
     // none on the last attempt.
@@ -260,6 +274,8 @@ private:
     const std::vector<ArquivoSelecionado>& arquivos_;
     int esperaBloqueioMs_;
     std::vector<bool> comoBytes_;
+    std::vector<BancoDados>& doServidor_;
+    const QString& pastaCopias_;
     std::uint64_t leituras_ = 0;
 };
 
@@ -366,11 +382,12 @@ public:
     void executar() {
         avisar(acoes::Procurando, 0, pedido_.arquivo, 0, 0);
         const QString destino = caminhos::paraHost(pedido_.arquivo);
-        Selecao selecao = selecionar(pedido_.padroes, destino);
+        Selecao selecao = selecionar(pedido_.padroes, destino, pedido_.servidor);
         resultado_.falhas += selecao.falhas;
         arquivos_ = std::move(selecao.arquivos);
         if (arquivos_.empty())
             return;
+        abrirInstanteDoServidor(destino);
         std::optional<ArquivoProvisorio> saida;
         try {
             saida.emplace(destino, 0600);
@@ -414,6 +431,18 @@ private:
             pedido_.progresso(montarStatus(acao, int(numero), arquivo, int(arquivos_.size()), qint64(tamanho), percentual));
     }
 
+    // The server's databases, all at one moment, before anything is read.
+    void abrirInstanteDoServidor(const QString& destino) {
+        QStringList caminhos;
+        for (const ArquivoSelecionado& arquivo : arquivos_)
+            if (arquivo.noServidor)
+                caminhos << arquivo.logico;
+        if (caminhos.isEmpty())
+            return;
+        doServidor_ = BancoDados::abrirNoMesmoInstante(*pedido_.servidor, caminhos);
+        pastaCopias_.emplace(destino);
+    }
+
     unsigned compressores() const {
         return pedido_.threads > 0 ? unsigned(pedido_.threads) : std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
     }
@@ -438,7 +467,10 @@ private:
                 throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Erro inicializando bibliotecas ZIP"));
             }
         };
-        iniciar([&] { Leitor(esteira, arquivos_, pedido_.esperaBloqueioMs).executar(); });
+        const QString pastaCopias = pastaCopias_ ? pastaCopias_->caminho() : QString();
+        iniciar([&esteira, this, pastaCopias] {
+            Leitor(esteira, arquivos_, pedido_.esperaBloqueioMs, doServidor_, pastaCopias).executar();
+        });
         for (unsigned t = 0; t < compressores(); ++t)
             iniciar([&esteira, this] { comprimir(esteira, pedido_.nivel); });
     }
@@ -517,6 +549,8 @@ private:
     const PedidoBackup& pedido_;
     ResultadoBackup& resultado_;
     std::vector<ArquivoSelecionado> arquivos_;
+    std::vector<BancoDados> doServidor_;  // the snapshot of the selected databases the server keeps
+    std::optional<PastaProvisoria> pastaCopias_;  // where they are copied to be archived
     std::uint64_t aCompactar_ = 0;  // bytes of the files not yet in the archive, as listed
 };
 

@@ -2,6 +2,7 @@
 
 #include "archive/raizes_arquivo.h"
 #include "archive/resultado_backup.h"
+#include "data/servidor.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,8 @@ struct PedidoBackup {
     QStringList padroes;  // see selecao.h
     QString arquivo;      // logical path of the archive, base name + ".ZIP"
     RaizesArquivo raizes;  // written into the archive's comment for the restore
+    // The installation's server, when it keeps the databases: see `compactar`.
+    std::optional<ServidorDaInstalacao> servidor = servidorAtual();
     // Status texts (status_zip.h), called on the thread that runs `compactar`.
     std::function<void(const QString&)> progresso;
     // Seam for the fault tests: called after every write into the new archive, with the bytes
@@ -42,6 +45,12 @@ struct PedidoBackup {
 // is no regular file, or kept changing) is left out and counted, and then the older archive is
 // kept as well, as X.ANTERIOR.ZIP. When nothing was archived, no archive is written. Never raises:
 // every failing step is a line of the result.
+//
+// With a server, the databases it keeps that the patterns select are archived as the database
+// files they stand for, at their files' entry names, all read in one snapshot of the server taken
+// before the first is read. A server out of reach, or lost while they are read, fails the run with
+// its message (which names the server): an archive with some of them left out would not describe
+// one moment, so none replaces the older one.
 ResultadoBackup compactar(const PedidoBackup& pedido);
 
 }  // namespace painel::backup

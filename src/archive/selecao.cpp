@@ -1,5 +1,6 @@
 #include "archive/selecao.h"
 
+#include "archive/marcas_restauracao.h"
 #include "platform/arquivos.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
@@ -84,6 +85,43 @@ bool mesmaPasta(const QString& a, const QString& b) {
            (!QFileInfo(a).canonicalFilePath().isEmpty() && QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath());
 }
 
+// The server's databases in one folder of the installation, by their schemas.
+class BancosDoServidor {
+public:
+    BancosDoServidor(const std::optional<ServidorDaInstalacao>& servidor) : servidor_(servidor) {
+        if (servidor_)
+            for (const QString& caminho : bancosNoServidor(*servidor_))
+                if (!marcadoPelaRestauracao(caminho))
+                    esquemas_ << esquemaDoCaminho(servidor_->caminhoBase, caminho).value_or(QString());
+    }
+
+    // Names (in capitals) of the databases in logical folder `pasta` that `mascara` matches.
+    QStringList naPasta(const QString& pasta, const QString& mascara) const {
+        QStringList nomes;
+        const std::optional<QString> esquemaDaPasta = servidor_ ? esquemaDoCaminho(servidor_->caminhoBase, pasta) : std::nullopt;
+        if (!esquemaDaPasta)
+            return nomes;
+        const QString prefixo = *esquemaDaPasta + u'/';
+        for (const QString& esquema : esquemas_)
+            if (esquema.startsWith(prefixo) && !esquema.mid(prefixo.size()).contains(u'/') &&
+                arquivos::combina(mascara, esquema.mid(prefixo.size())))
+                nomes << esquema.mid(prefixo.size()).toUpper();
+        return nomes;
+    }
+    bool guarda(const QString& logico) const {
+        const std::optional<QString> esquema = servidor_ ? esquemaDoCaminho(servidor_->caminhoBase, logico) : std::nullopt;
+        return esquema && esquemas_.contains(*esquema);
+    }
+
+private:
+    const std::optional<ServidorDaInstalacao>& servidor_;
+    QStringList esquemas_;
+};
+
+QString caminhoNaPasta(const QString& pastaLogica, const QString& nome) {
+    return pastaLogica + (pastaLogica.endsWith(u'\\') ? QString() : QStringLiteral("\\")) + nome;
+}
+
 }  // namespace
 
 bool ehDiarioDeBanco(const QString& nome) { return !bancoDe(nome, QStringList{SufixoDiario} + SufixosWal).isEmpty(); }
@@ -104,7 +142,9 @@ QString nomeNoArquivo(const QString& logico) {
     return resto.replace(u'\\', u'/');
 }
 
-Selecao selecionar(const QStringList& padroes, const QString& arquivoHost) {
+Selecao selecionar(const QStringList& padroes, const QString& arquivoHost,
+                   const std::optional<ServidorDaInstalacao>& servidor) {
+    const BancosDoServidor bancosDoServidor(servidor);
     Selecao selecao;
     const QString pastaDosArquivos = QFileInfo(arquivoHost).absolutePath();
     QSet<QString> vistos{arquivoHost};
@@ -117,18 +157,33 @@ Selecao selecionar(const QStringList& padroes, const QString& arquivoHost) {
             const QString pasta = caminhos::paraHost(caminhos::pastaDe(padrao));
             const bool pastaDosBackups = mesmaPasta(pasta, pastaDosArquivos);
             const QString pastaLogica = caminhos::paraLogico(pasta);
-            for (const QString& nome : arquivos::listar(padrao)) {
+            const QStringList noDisco = QFileInfo(pasta).isDir() ? arquivos::listar(padrao) : QStringList();
+            const QStringList noServidor = bancosDoServidor.naPasta(caminhos::pastaDe(padrao), caminhos::nomeDe(padrao));
+            std::vector<ArquivoSelecionado> daPasta;
+            for (const QString& nome : noDisco) {
                 const QString host = pasta + u'/' + nome;
-                if (vistos.contains(host) || (pastaDosBackups && ehArquivoCompactado(nome)))
-                    continue;
-                vistos.insert(host);
                 // the folder's logical path and the name as listed: a link is named as itself,
                 // never as what it points to
-                const QString logico = pastaLogica + (pastaLogica.endsWith(u'\\') ? QString() : QStringLiteral("\\")) + nome;
+                const QString logico = caminhoNaPasta(pastaLogica, nome);
+                if (vistos.contains(host) || (pastaDosBackups && ehArquivoCompactado(nome)) || bancosDoServidor.guarda(logico))
+                    continue;
+                vistos.insert(host);
                 const QFileInfo info(host);
-                selecao.arquivos.push_back({logico, host, nomeNoArquivo(logico), info.lastModified(),
-                                            std::uint64_t(std::max<qint64>(0, info.size())), std::nullopt});
+                daPasta.push_back({logico, host, nomeNoArquivo(logico), info.lastModified(),
+                                   std::uint64_t(std::max<qint64>(0, info.size())), std::nullopt});
             }
+            for (const QString& nome : noServidor) {
+                const QString host = pasta + u'/' + nome;
+                if (vistos.contains(host))
+                    continue;
+                vistos.insert(host);
+                const QString logico = caminhoNaPasta(pastaLogica, nome);
+                daPasta.push_back({logico, host, nomeNoArquivo(logico), QDateTime::currentDateTime(), 0, std::nullopt, true});
+            }
+            std::sort(daPasta.begin(), daPasta.end(), [](const ArquivoSelecionado& a, const ArquivoSelecionado& b) {
+                return a.logico.compare(b.logico, Qt::CaseInsensitive) < 0;
+            });
+            std::move(daPasta.begin(), daPasta.end(), std::back_inserter(selecao.arquivos));
         } catch (const Erro& e) {
             // a folder that is not there (no photos, no NOTALUNO) simply holds nothing
             if (e.numero() != erros::CaminhoNaoEncontrado)

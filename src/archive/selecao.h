@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/resultado_backup.h"
+#include "data/servidor.h"
 
 #include <QDateTime>
 #include <QString>
@@ -21,6 +22,8 @@ struct ArquivoSelecionado {
     // is archived as its bytes (its index in the list, which comes before it); otherwise it would
     // undo the archived state when restored with it.
     std::optional<std::size_t> diarioDe;
+    // A database the installation's server keeps: no file, read from the server's snapshot.
+    bool noServidor = false;
 };
 
 struct Selecao {
@@ -35,7 +38,14 @@ struct Selecao {
 // (`arquivoHost`) and every other archive in its folder (".ZIP", and what a run killed there left
 // under a temporary name), so that backups never hold each other; a database's WAL files. A
 // database's rollback journal follows its database, marked (`diarioDe`).
-Selecao selecionar(const QStringList& padroes, const QString& arquivoHost);
+//
+// With `servidor`, the databases it keeps are matched as their files would be (the same folder,
+// the same mask) and marked `noServidor`, their names in capitals as the installation makes them;
+// a file left at the path of such a database is stale and not taken, and so are the copies a
+// restore keeps there (marcas_restauracao.h). A server out of reach raises
+// Erro 3151.
+Selecao selecionar(const QStringList& padroes, const QString& arquivoHost,
+                   const std::optional<ServidorDaInstalacao>& servidor = std::nullopt);
 
 // Whether `nome` (a path or a file name) is a database's journal: "-journal", "-wal" or "-shm" at its
 // end, whatever the letter case. Opening the database beside one replays it into the database.

@@ -166,4 +166,6 @@ void excluirPadrao(const QString& padrao) {
 
 QStringList listar(const QString& padrao) { return procurar(padrao).nomes; }
 
+bool combina(const QString& mascara, const QString& nome) { return Padrao(mascara).combina(nome); }
+
 }  // namespace painel::arquivos

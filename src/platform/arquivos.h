@@ -24,5 +24,8 @@ void excluirPadrao(const QString& padrao);
 // Names (not paths) of the files that match a pattern, sorted without regard to case; 76 when the
 // pattern's folder is missing.
 QStringList listar(const QString& padrao);
+// Whether a file name matches the last component of such a pattern ("*.MDB", "ARQ?.*"), as listar
+// matches it.
+bool combina(const QString& mascara, const QString& nome);
 
 }  // namespace painel::arquivos

@@ -10,16 +10,21 @@
 #include "platform/erro.h"
 #include "platform/formato_access.h"
 #include "platform/texto.h"
+#include "platform/ini.h"
 #include "restore/caminho_restauravel.h"
+#include "restore/carga_no_servidor.h"
 #include "restore/escolas_do_arquivo.h"
 #include "restore/mapa_restauracao.h"
+#include "startup/caminho_base.h"
 #include "startup/estado.h"
+#include "startup/instalacao.h"
 #include "startup/trava_elovia3.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
 #include <cstring>
@@ -237,6 +242,17 @@ void extrair(zip_t* zip, const ItemRestauracao& item, const std::function<void(c
     }
 }
 
+QString arquivoIniDe(const QString& instalacao) { return instalacao + QStringLiteral("\\PAINEL.INI"); }
+
+// The server that keeps the databases of the installation restored into, as its own PAINEL.INI
+// names it (never the archive's).
+std::optional<ServidorDaInstalacao> servidorDaInstalacao(const QString& instalacao) {
+    const QString uri = DadosInstalacao::ler(arquivoIniDe(instalacao)).servidorBanco;
+    if (uri.isEmpty())
+        return std::nullopt;
+    return ServidorDaInstalacao{caminhoBaseInicio(instalacao), uri};
+}
+
 // Where the replaced versions are kept; like the files restored, never where a link points.
 const QString PastaEmergencia = QStringLiteral("C:\\ELOVIA\\EMERGENCIA");
 
@@ -302,11 +318,17 @@ bool arquivoDoAccess(const QString& host) {
            cabecalhoDoAccess(cabecalho);
 }
 
+
 class Restauracao {
 public:
     Restauracao(const PedidoRestauracao& pedido, const PlanoRestauracao& plano, ResultadoRestauracao& resultado,
                 TravaElovia3& trava)
-        : pedido_(pedido), plano_(plano), resultado_(resultado), trava_(trava), zip_(abrirZip(plano.arquivoHost)) {}
+        : pedido_(pedido), plano_(plano), resultado_(resultado), trava_(trava), zip_(abrirZip(plano.arquivoHost)) {
+        if (const auto servidor = servidorDaInstalacao(plano.instalacao)) {
+            servidorEmUso_ = servidor->uri;
+            carga_.emplace(*servidor, pedido.agora);
+        }
+    }
 
     void executar() {
         conferirArquivo();
@@ -315,9 +337,13 @@ public:
             recusarLinksNoCaminho(item.logico);
         resultado_.pastaEmergencia = pastaEmergenciaNova(pedido_.agora);
         emergencia_ = caminhos::paraHost(resultado_.pastaEmergencia);
-        std::vector<const ItemRestauracao*> bancos, outros;
-        for (const ItemRestauracao& item : plano_.itens)
-            (ehBanco(item.host) ? bancos : outros).push_back(&item);
+        std::vector<const ItemRestauracao*> noServidor, bancos, outros;
+        for (const ItemRestauracao& item : plano_.itens) {
+            if (carga_ && carga_->guarda(item.logico) && carregarNoServidor(item))
+                noServidor.push_back(&item);
+            else
+                (ehBanco(item.host) ? bancos : outros).push_back(&item);
+        }
         int feitos = 0;
         const auto avancar = [&](const ItemRestauracao& item) {
             exigirTrava();
@@ -327,6 +353,14 @@ public:
             if (pedido_.progresso)
                 pedido_.progresso(int(++feitos * 100 / plano_.itens.size()));
         };
+        if (!noServidor.empty()) {
+            exigirTrava();
+            carga_->trocar();
+            resultado_.guardadosNoServidor = carga_->guardados();
+            resultado_.copiasGuardadas += int(carga_->guardados().size());
+            for (const ItemRestauracao* item : noServidor)
+                avancar(*item);
+        }
         // A database is kept right before it is overwritten, so that what another workstation
         // commits meanwhile is in one place or the other.
         for (const ItemRestauracao* item : bancos) {
@@ -338,12 +372,30 @@ public:
         for (const ItemRestauracao* item : outros)
             guardarArquivo(*item);
         restaurarArquivos(outros, avancar);
+        manterModoDaInstalacao(outros);
         for (const ItemRestauracao& item : plano_.itens)
             if (arquivoDoAccess(item.host))
                 resultado_.bancosDoAccess << mensagemBancoDoAccess(item.logico);
     }
 
-    void desfazerTudo() { desfazer(feitos_); }
+    // Files first, in the reverse order they were replaced; the server's databases, swapped in
+    // before them, last.
+    void desfazerTudo() {
+        QStringList falhas;
+        try {
+            desfazer(feitos_);
+        } catch (const Erro& e) {
+            falhas << e.descricao();
+        }
+        try {
+            if (carga_)
+                carga_->desfazer();
+        } catch (const std::exception& e) {
+            falhas << textoDe(e);
+        }
+        if (!falhas.isEmpty())
+            throw Erro(erros::ErroAcessoCaminho, falhas.join(QStringLiteral("; ")));
+    }
 
 private:
     QString copiaDe(const ItemRestauracao& item) const { return emergencia_ + u'/' + item.nome; }
@@ -431,6 +483,41 @@ private:
         feitos_.push_back(substituidoPor(item, true));
     }
 
+    // The entry, when it is a database, loaded into the server; false when it is none (a damaged
+    // file, an old engine's database), which goes in as a file.
+    bool carregarNoServidor(const ItemRestauracao& item) {
+        exigirTrava();
+        const QTemporaryDir pasta;
+        if (!pasta.isValid())
+            throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Sem pasta temporária para ") + item.nome);
+        const QString extraido = pasta.filePath(QStringLiteral("banco.mdb"));
+        {
+            QFile arquivo(extraido);
+            if (!arquivo.open(QIODevice::WriteOnly))
+                throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Sem pasta temporária para ") + item.nome);
+            extrair(zip_.get(), item, [&](const char* dados, std::size_t n) {
+                if (arquivo.write(dados, qint64(n)) != qint64(n))
+                    throw Erro(erros::ErroAcessoCaminho, arquivo.errorString() + QStringLiteral(": ") + item.nome);
+            });
+        }
+        if (!ehBanco(extraido))
+            return false;
+        carga_->carregar(item.logico, extraido);
+        return true;
+    }
+
+    // The installation's PAINEL.INI, restored from an archive of the other mode, would move its
+    // databases to where they are not: it keeps saying where they are.
+    void manterModoDaInstalacao(const std::vector<const ItemRestauracao*>& restaurados) {
+        for (const ItemRestauracao* item : restaurados) {
+            if (item->naInstalacao.compare(QLatin1String("PAINEL.INI"), Qt::CaseInsensitive) != 0 ||
+                DadosInstalacao::ler(item->logico).servidorBanco == servidorEmUso_)
+                continue;
+            if (!GravarIni(QStringLiteral("BANCO"), QStringLiteral("Servidor"), servidorEmUso_, item->logico))
+                throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Não foi possível gravar ") + item->logico);
+        }
+    }
+
     // What was extracted for `item` renamed over the installed file, which is kept first.
     void colocarNoLugar(const ItemRestauracao& item, ArquivoProvisorio& arquivo) {
         guardarArquivo(item);
@@ -479,6 +566,8 @@ private:
     QString emergencia_;
     QSet<QString> guardados_;  // host paths whose installed version is in the emergency folder
     std::vector<Substituido> feitos_;
+    QString servidorEmUso_;  // the installation's own server setting; empty for files
+    std::optional<CargaNoServidor> carga_;  // with a server
 };
 
 // The installation's lock, which remote updates take too: a restore cannot undo an update
@@ -587,6 +676,14 @@ PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido) {
         item.dataInstalada = instalado.lastModified();
         plano.itens.push_back(item);
     }
+    if (const auto servidor = servidorDaInstalacao(plano.instalacao)) {
+        QStringList noServidor;
+        for (const QString& caminho : bancosNoServidor(*servidor))
+            noServidor << esquemaDoCaminho(servidor->caminhoBase, caminho).value_or(QString());
+        for (ItemRestauracao& item : plano.itens)
+            if (const auto esquema = esquemaDoCaminho(servidor->caminhoBase, item.logico); esquema && noServidor.contains(*esquema))
+                item.instalado = item.noServidor = true;
+    }
     recusarLinksNoCaminho(PastaEmergencia);
     if (!daSuite)
         throw Erro(erros::NomeArquivoIncorreto,
@@ -619,6 +716,7 @@ ResultadoRestauracao restaurar(const PedidoRestauracao& pedido, const PlanoResta
     } catch (const std::exception& e) {
         resultado.erro = textoDe(e);
         resultado.restaurados.clear();
+        resultado.guardadosNoServidor.clear();
         if (restauracao) {
             try {
                 restauracao->desfazerTudo();

@@ -21,6 +21,7 @@ struct ItemRestauracao {
     unsigned modo = 0644;  // the archive's permission bits, for a file that is not installed
     QDateTime data;
     bool instalado = false;
+    bool noServidor = false;  // installed as a database the installation's server keeps (no size, no date)
     std::uint64_t tamanhoInstalado = 0;
     QDateTime dataInstalada;
 };
@@ -60,6 +61,9 @@ struct ResultadoRestauracao {
     QString pastaEmergencia;  // logical; where the replaced versions were kept
     int copiasGuardadas = 0;
     QString erro;  // what stopped the restore; everything already replaced was put back
+    // Where the server keeps the databases it held before the restore replaced them (an
+    // installation that keeps its databases on a server).
+    QStringList guardadosNoServidor;
     // Databases restored still in the old suite's format (an archive made before the import): the
     // start-up will refuse them, so the school is told now, in the same words.
     QStringList bancosDoAccess;
@@ -89,6 +93,12 @@ PlanoRestauracao planejarRestauracao(const PedidoRestauracao& pedido);
 // go first, so a database that stays locked stops the restore before any other file is replaced;
 // any failure puts back what was already replaced. One line of the outcome goes into the error
 // log. Never raises.
+//
+// When the installation restored into keeps its databases on a server (its own PAINEL.INI, not the
+// archive's, says so), every database entry below its base goes into the server instead (see
+// CargaNoServidor), all of them swapped in at once before any file is replaced; the PAINEL.INI
+// restored keeps the installation's server setting, so that an archive of either mode restores
+// into an installation of either mode.
 ResultadoRestauracao restaurar(const PedidoRestauracao& pedido, const PlanoRestauracao& plano);
 
 }  // namespace painel::backup

@@ -333,8 +333,9 @@ void JanelaRestauracao::listarSubstituidos() {
             continue;
         auto* linha = new QTreeWidgetItem(
             substituidos_, {item.logico, tamanho(item.tamanho) + QStringLiteral(", ") + quando(item.data),
-                            item.instalado ? tamanho(item.tamanhoInstalado) + QStringLiteral(", ") + quando(item.dataInstalada)
-                                           : QStringLiteral("não existe")});
+                            item.noServidor  ? QStringLiteral("no servidor")
+                            : item.instalado ? tamanho(item.tamanhoInstalado) + QStringLiteral(", ") + quando(item.dataInstalada)
+                                             : QStringLiteral("não existe")});
         linha->setData(0, Qt::UserRole, item.naInstalacao);
         if (bancos)
             linha->setCheckState(0, bancosMarcados_.contains(item.naInstalacao) ? Qt::Checked : Qt::Unchecked);
