@@ -180,12 +180,52 @@ case "$cenario" in
     "$programas/painel-fechar" "$novo" || falha "the form could not be asked to close"
     terminou || falha "closing the form did not end the program"
 
+    # The manager's Alt+C: the main database adjustment, then the advanced parameters saved with
+    # parameter 1 (the backup computer) as this computer's name.
+    export ELOVIA_UNIDADES="C=$trabalho/c;D=$trabalho/d"
+    mkdir -p "$trabalho/d"
+    computador=$(hostname | cut -d. -f1)
+    iniciar_painel
+    teclar alt+a
+    janela "$login" >/dev/null || falha "the login did not open"
+    digitar mestre
+    teclar Return
+    janela "Gerente de Acessos" >/dev/null || falha "the master password did not open the manager"
+    teclar alt+c
+    janela "Configuração avançada do ELOVIA" >/dev/null || falha "Alt+C did not open the advanced configuration"
+    teclar ctrl+a
+    digitar "$computador"
+    teclar Return
+    teclar alt+g
+    sem_janela "Configuração avançada do ELOVIA" || falha "Gravar e sair did not close the form"
+    janela "Gerente de Acessos" >/dev/null || falha "the manager did not come back"
+    teclar alt+s
+    terminou || falha "Sair did not end the program"
+    [ "$(sql "SELECT count(*) FROM $operacoes.configuracao")" = 135 ] || falha "CONFIGURACAO does not hold 135 records"
+    [ "$(sql "SELECT opcao FROM $operacoes.configuracao ORDER BY painel_linha LIMIT 1")" = "$computador" ] ||
+      falha "parameter 1 was not stored"
+    [ "$(sql "SELECT count(*) FROM pg_tables WHERE schemaname = 'elovia3/escola1/arquivo.mdb' AND tablename = 'cx'")" = 1 ] ||
+      falha "the adjustment did not copy the missing table CX"
+
+    # The full transport package takes the templates from the server as database files.
+    iniciar_painel
+    teclar alt+b
+    janela "$login" >/dev/null || falha "the login did not open"
+    digitar VUK
+    teclar Return
+    janela "Corvana Sistemas" >/dev/null || falha "no message box after the package"
+    pacote="$trabalho/c/ELOVIA/TRANSPORTE/$(date +%d%m%y)PT.ZIP"
+    [ -f "$pacote" ] || falha "no transport package"
+    teclar Return
+    terminou || falha "the program did not end after the package"
+    unzip -q -d "$trabalho/pacote" "$pacote" ELOVIA3/XMSDOS7.MDB || falha "the package lacks XMSDOS7.MDB"
+    [ "$(sqlite3 "$trabalho/pacote/ELOVIA3/XMSDOS7.MDB" "SELECT count(*) FROM CONFIGURACAO")" = \
+      "$(sql 'SELECT count(*) FROM "elovia3/xmsdos7.mdb".configuracao')" ] || falha "the package's template differs from the server's"
+
     # The backup writes each database of the server as a file of ours; the restore puts the
     # server back as the archive holds it.
-    export ELOVIA_UNIDADES="C=$trabalho/c;D=$trabalho/d"
-    mkdir -p "$trabalho/d/BACKUP" && printf '1\r\n' > "$trabalho/d/BACKUP/BAK.BAK"
-    sql "UPDATE $operacoes.configuracao SET opcao = '$(hostname | cut -d. -f1)' WHERE painel_linha =
-         (SELECT min(painel_linha) FROM $operacoes.configuracao)" >/dev/null || falha "could not store parameter 1"
+    mkdir -p "$trabalho/d/BACKUP"
+    [ -f "$trabalho/d/BACKUP/BAK.BAK" ] || falha "no BAK.BAK in D:\\BACKUP"
     "$programas/painel-backup" --programa 'C:\ELOVIA3' >"$trabalho/backup.log" 2>&1 ||
       falha "painel-backup ended with $?: $(cat "$trabalho/backup.log")"
     arquivo=$(ls "$trabalho"/d/BACKUP/*.ZIP 2>/dev/null | head -n 1)
