@@ -78,6 +78,97 @@ DefinicaoCampo campoDeTipoDeclarado(const QString& nome, const QString& declarad
     return DefinicaoCampo{nome, TipoCampo::Duplo, 8, 0, false};  // REAL and NUMERIC affinity
 }
 
+namespace {
+
+// Splits at `separador` outside quotes, brackets and comments, at parenthesis depth 0.
+QStringList dividir(const QString& texto, QChar separador) {
+    QStringList partes;
+    QString atual;
+    int profundidade = 0;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
+        if (c == u'\'' || c == u'"' || c == u'[' || c == u'`') {
+            const QChar fecha = c == u'[' ? QChar(u']') : c;
+            const qsizetype inicio = i;
+            for (++i; i < texto.size(); ++i) {
+                if (texto[i] != fecha) continue;
+                if (fecha != u']' && i + 1 < texto.size() && texto[i + 1] == fecha) {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            atual += texto.mid(inicio, i - inicio + 1);
+            continue;
+        }
+        if (c == u'-' && i + 1 < texto.size() && texto[i + 1] == u'-') {
+            const qsizetype fim = texto.indexOf(u'\n', i);
+            i = (fim < 0 ? texto.size() : fim) - 1;
+            continue;
+        }
+        if (c == u'/' && i + 1 < texto.size() && texto[i + 1] == u'*') {
+            const qsizetype fim = texto.indexOf(QLatin1String("*/"), i + 2);
+            i = (fim < 0 ? texto.size() : fim + 2) - 1;
+            continue;
+        }
+        if (c == u'(') ++profundidade;
+        if (c == u')') --profundidade;
+        if (c == separador && profundidade == 0) {
+            partes << atual;
+            atual.clear();
+            continue;
+        }
+        atual += c;
+    }
+    partes << atual;
+    return partes;
+}
+
+// A bare or quoted name as written; nothing when it is neither.
+std::optional<QString> nomeEscrito(const QString& texto) {
+    static const QRegularExpression nome(
+        QStringLiteral(R"re(^(?:"((?:[^"]|"")+)"|\[([^\]]+)\]|`((?:[^`]|``)+)`|([A-Za-z_\x{80}-\x{FFFF}][\w$\x{80}-\x{FFFF}]*))$)re"));
+    const auto m = nome.match(texto.trimmed());
+    if (!m.hasMatch()) return std::nullopt;
+    if (!m.captured(1).isEmpty()) return m.captured(1).replace(QLatin1String("\"\""), QLatin1String("\""));
+    if (!m.captured(2).isEmpty()) return m.captured(2);
+    if (!m.captured(3).isEmpty()) return m.captured(3).replace(QLatin1String("``"), QLatin1String("`"));
+    return m.captured(4);
+}
+
+}  // namespace
+
+QStringList instrucoesDoTexto(const QString& sql) {
+    QStringList instrucoes;
+    for (const QString& parte : dividir(sql, u';'))
+        if (!parte.trimmed().isEmpty()) instrucoes << parte.trimmed();
+    return instrucoes;
+}
+
+std::optional<DefinicaoTabela> tabelaDoCreateTable(const QString& sql) {
+    static const QRegularExpression criar(QStringLiteral(R"(^\s*CREATE\s+TABLE\s+(.+?)\s*\((.*)\)\s*$)"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression campo(
+        QStringLiteral(R"re(^\s*("(?:[^"]|"")+"|\[[^\]]+\]|`(?:[^`]|``)+`|\S+)(?:\s+([A-Za-z]+(?:\s*\(\s*\d+\s*(?:,\s*\d+\s*)?\))?))?\s*(NOT\s+NULL)?\s*$)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = criar.match(sql);
+    if (!m.hasMatch()) return std::nullopt;
+    const auto nomeTabela = nomeEscrito(m.captured(1));
+    if (!nomeTabela) return std::nullopt;
+    DefinicaoTabela tabela;
+    tabela.nome = *nomeTabela;
+    for (const QString& coluna : dividir(m.captured(2), u',')) {
+        const auto c = campo.match(coluna);
+        const auto nomeCampo = c.hasMatch() ? nomeEscrito(c.captured(1)) : std::nullopt;
+        if (!nomeCampo) return std::nullopt;  // a constraint or a clause of another engine
+        DefinicaoCampo definicao = campoDeTipoDeclarado(*nomeCampo, c.captured(2), false);
+        definicao.obrigatorio = !c.captured(3).isEmpty();
+        tabela.campos.push_back(definicao);
+    }
+    return tabela;
+}
+
 std::vector<bool> colunasDeMoeda(const DefinicaoTabela& definicao, const QStringList& colunas) {
     std::vector<bool> moeda;
     for (const QString& coluna : colunas) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace painel {
@@ -27,6 +28,13 @@ std::vector<bool> colunasDeMoeda(const DefinicaoTabela& definicao, const QString
 bool consultaAgregada(const QString& sql);
 // A record set's text names a SELECT rather than a table.
 bool textoDeConsulta(const QString& tabelaOuSelect);
+
+// The table a plain "CREATE TABLE name (field TYPE [NOT NULL], ...)" makes, with the old engine's
+// types (TEXT(50), LONG, COUNTER, ...); nothing for any other statement or any other clause, which
+// an engine then runs as it stands.
+std::optional<DefinicaoTabela> tabelaDoCreateTable(const QString& sql);
+// The statements of a text, split at the semicolons outside quotes and comments.
+QStringList instrucoesDoTexto(const QString& sql);
 
 // SQL identifier and literal quoting: double quotes (or single quotes) doubled.
 QString identificador(const QString& nome);

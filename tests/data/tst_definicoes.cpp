@@ -24,9 +24,13 @@ const DefinicaoCampo& campo(const DefinicaoTabela& def, const QString& nome) {
 
 }  // namespace
 
+// Every test runs on a database file and on a schema of the test server.
 class TesteDefinicoes : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { motoresDeTeste(); }
+    void init() { DEFINIR_MOTOR_DA_LINHA(); }
+
     void tiposETamanhos_data() {
         QTest::addColumn<QString>("declarado");
         QTest::addColumn<TipoCampo>("tipo");
@@ -57,6 +61,8 @@ private slots:
         QFETCH(TipoCampo, tipo);
         QFETCH(int, tamanho);
         QFETCH(int, atributos);
+        if (BancoTeste::noServidor() && declarado.contains(QLatin1String("PRIMARY KEY")))
+            QSKIP("SQLite's rowid alias");
         BancoTeste t(QStringLiteral("CREATE TABLE T (ANTES LONG, C %1)").arg(declarado));
         const DefinicaoCampo c = t.banco.tabela(QStringLiteral("t")).campos.at(1);
         QCOMPARE(c.nome, QStringLiteral("C"));
@@ -100,7 +106,7 @@ private slots:
         QStringList usuario, sistema;
         for (const auto& def : t.banco.tabelas()) (def.sistema ? sistema : usuario) << def.nome;
         QCOMPARE(usuario, (QStringList{"B", "A"}));
-        QVERIFY(sistema.contains(QStringLiteral("sqlite_schema")));
+        QVERIFY(BancoTeste::noServidor() || sistema.contains(QStringLiteral("sqlite_schema")));
         QVERIFY(sistema.contains(QStringLiteral("painel_campos")));
         QVERIFY(t.banco.tabela(QStringLiteral("b")).campos.at(0).permiteVazio);
     }
@@ -109,7 +115,8 @@ private slots:
         BancoTeste t(QStringLiteral("CREATE TABLE T (X TEXT(5), N LONG, M LONGTEXT)"));
         QCOMPARE(numeroDoErro([&] { t.banco.permitirVazio("T", "N", true); }), erros::TipoCampoInvalido);
         QCOMPARE(numeroDoErro([&] { t.banco.permitirVazio("painel_campos", "campo", true); }), erros::OperacaoNaoSuportada);
-        QCOMPARE(numeroDoErro([&] { t.banco.permitirVazio("sqlite_schema", "name", true); }), erros::OperacaoNaoSuportada);
+        if (!BancoTeste::noServidor())
+            QCOMPARE(numeroDoErro([&] { t.banco.permitirVazio("sqlite_schema", "name", true); }), erros::OperacaoNaoSuportada);
         QCOMPARE(numeroDoErro([&] { t.banco.permitirVazio("NADA", "X", true); }), erros::TabelaNaoEncontrada);
         QCOMPARE(numeroDoErro([&] { t.banco.permitirVazio("T", "Y", true); }), erros::CampoNaoEncontrado);
         t.banco.permitirVazio("t", "m", true);
@@ -121,6 +128,7 @@ private slots:
     // The old engine numbered the existing rows in stored order and every later row after them,
     // whoever inserts it.
     void contadorNumeraExistentesENovas() {
+        if (BancoTeste::noServidor()) QSKIP("SQLite's triggers and indexes in the fixture; the server's counters are in the engine table");
         BancoTeste t(QStringLiteral(
             "CREATE TABLE DESPESASEXTRAS (DESCR TEXT(20), VALOR CURRENCY);"
             "CREATE INDEX DESPESAS_VALOR ON DESPESASEXTRAS (VALOR);"
@@ -166,8 +174,9 @@ private slots:
         const DefinicaoCampo id{QStringLiteral("id"), TipoCampo::Longo, 4, AtributoAutoIncremento, false};
         QCOMPARE(numeroDoErro([&] { t.banco.acrescentarCampo("T", id); }), erros::CampoJaExiste);
         QCOMPARE(numeroDoErro([&] { t.banco.acrescentarCampo("NADA", id); }), erros::TabelaNaoEncontrada);
-        QCOMPARE(numeroDoErro([&] { t.banco.acrescentarCampo("sqlite_schema", id); }), erros::OperacaoNaoSuportada);
+        QCOMPARE(numeroDoErro([&] { t.banco.acrescentarCampo("painel_campos", id); }), erros::OperacaoNaoSuportada);
         QCOMPARE(coluna(t.banco, "SELECT ID FROM T"), QStringList{"7"});
+        if (BancoTeste::noServidor()) QSKIP("the half-way failure below is made with an SQLite trigger");
 
         // A failure half-way leaves the table as it was: the counter's trigger name is taken.
         t.banco.executar(QStringLiteral("CREATE TABLE OUTRA (A LONG); CREATE TRIGGER \"painel_contador_T_NOVO\" "
@@ -216,10 +225,12 @@ private slots:
                  erros::ArquivoBancoNaoEncontrado);
         QVERIFY(!QFile::exists(ausente));
         // The source stays usable: nothing is left attached.
-        QCOMPARE(coluna(origem.banco, "SELECT count(*) FROM pragma_database_list"), QStringList{"1"});
+        if (!BancoTeste::noServidor())
+            QCOMPARE(coluna(origem.banco, "SELECT count(*) FROM pragma_database_list"), QStringList{"1"});
     }
 
     void copiarParaArquivoQueNaoEBanco() {
+        if (BancoTeste::noServidor()) QSKIP("a file that is no database");
         BancoTeste origem(QStringLiteral("CREATE TABLE T (A LONG)"));
         const QString lixo = origem.pasta.filePath(QStringLiteral("LIXO.MDB"));
         QFile f(lixo);

@@ -23,9 +23,13 @@ QStringList nomes(Registros& r, const QString& campo = QStringLiteral("NOME")) {
 
 }  // namespace
 
+// Every test runs on a database file and on a schema of the test server.
 class TesteRegistros : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { motoresDeTeste(); }
+    void init() { DEFINIR_MOTOR_DA_LINHA(); }
+
     void conjuntoVazio() {
         BancoTeste t(QStringLiteral("CREATE TABLE T (A LONG)"));
         Registros r = t.banco.abrirRegistros(QStringLiteral("T"));
@@ -146,6 +150,7 @@ private slots:
     // SQLite gives a new row the rowid of a last row that is gone (deleted elsewhere, or added in
     // a transaction that was undone): the set must not show the new row twice.
     void adicaoComChaveReaproveitada() {
+        if (BancoTeste::noServidor()) QSKIP("the server never gives a key twice");
         BancoTeste apagada(Operadores);
         Registros r = apagada.banco.abrirRegistros(QStringLiteral("ACESSO"));
         BancoDados outra = BancoDados::abrir(apagada.caminho);
@@ -201,8 +206,7 @@ private slots:
         const std::pair<const char*, int> acoes[] = {
             {"DELETE FROM ACESSO WHERE NOME = 'CAU'", erros::RegistroExcluido},
             {"UPDATE ACESSO SET OBS = 'mudou' WHERE NOME = 'CAU'", erros::DadosAlterados},
-            {"DELETE FROM ACESSO WHERE NOME = 'CAU'; INSERT INTO ACESSO VALUES ('DUDA', 4, NULL, NULL)",
-             erros::DadosAlterados},
+            {"DELETE FROM ACESSO WHERE NOME = 'CAU'; INSERT INTO ACESSO VALUES ('DUDA', 4, NULL, NULL)", -1},
         };
         const char* nomesAcoes[] = {"excluída", "alterada", "substituída"};
         for (int i = 0; i < 3; ++i)
@@ -217,6 +221,9 @@ private slots:
         QFETCH(bool, excluir);
         QFETCH(bool, depoisDeGravar);
         QFETCH(int, erro);
+        // A file hands the deleted row's rowid to the new one; the server never gives a key twice,
+        // so there the row is simply gone.
+        if (erro == -1) erro = BancoTeste::noServidor() ? erros::RegistroExcluido : erros::DadosAlterados;
         BancoTeste t(Operadores);
         Registros r = t.banco.abrirRegistros(QStringLiteral("ACESSO"));
         r.moverProximo();
@@ -315,6 +322,7 @@ private slots:
 
     // Another program's commit reaches us through the file itself, within the check interval.
     void mudancaDeOutroProgramaVistaAoChegar() {
+        if (BancoTeste::noServidor()) QSKIP("another program's write to the file itself");
         BancoTeste t(Operadores);
         Registros r = t.banco.abrirRegistros(QStringLiteral("ACESSO"));
         QCOMPARE(r.campo(0).texto(), QStringLiteral("ANA"));
@@ -392,6 +400,7 @@ private slots:
     // A CURRENCY field keeps ten-thousandths as an integer, which every way of reading the table
     // shows as the amount; an amount given as a number or as text is written exactly.
     void moedaGuardadaEmDecimosMilesimos() {
+        if (BancoTeste::noServidor()) QSKIP("SQLite's own storage classes; the server's amounts are in the engine table");
         BancoTeste t(QStringLiteral("CREATE TABLE PAGAMENTOS (NOME TEXT(10), VALOR CURRENCY);"
                                     "INSERT INTO PAGAMENTOS VALUES ('OUTRO', 2.5)"));  // another program's REAL
         Registros r = t.banco.abrirRegistros(QStringLiteral("PAGAMENTOS"));
@@ -432,7 +441,10 @@ private slots:
     void tabelaDoSistemaRecusaMudancas() {
         BancoTeste t(Operadores);
         t.banco.permitirVazio(QStringLiteral("ACESSO"), QStringLiteral("NOME"), true);
-        for (const QString& tabela : {QStringLiteral("sqlite_schema"), QStringLiteral("painel_campos")}) {
+        const QStringList sistema = BancoTeste::noServidor()
+                                        ? QStringList{QStringLiteral("painel_campos")}
+                                        : QStringList{QStringLiteral("sqlite_schema"), QStringLiteral("painel_campos")};
+        for (const QString& tabela : sistema) {
             Registros r = t.banco.abrirRegistros(tabela);
             QVERIFY(!r.eof());
             QCOMPARE(numeroDoErro([&] { r.editar(); }), erros::BancoSomenteLeitura);

@@ -159,7 +159,9 @@ QByteArray ConexaoPg::paraOServidor(const QString& sql) {
                 }
                 break;
             }
-            r += t.mid(inicio, i - inicio + 1);
+            const QByteArray trecho = t.mid(inicio, i - inicio + 1);
+            // Names are stored in lower case and found without letter case, quoted or not.
+            r += c == '"' ? QString::fromUtf8(trecho).toLower().toUtf8() : trecho;
         } else if (c == '-' && i + 1 < t.size() && t[i + 1] == '-') {
             const qsizetype fim = t.indexOf('\n', i);
             const qsizetype ate = fim < 0 ? t.size() : fim;
@@ -296,14 +298,19 @@ void ConexaoPg::falhar(pg_result* resultado) {
     if (estado == "55P03" || estado == "40P01" || estado == "40001")
         throw Erro(erros::BancoBloqueado,
                    QStringLiteral("Não foi possível usar '%1'; o arquivo está bloqueado por outro usuário.").arg(caminhoLogico_));
+    // The name between the message's first and last quotes: a name may hold quotes itself.
+    const auto nomeCitado = [&] {
+        const qsizetype de = mensagem.indexOf(u'"'), ate = mensagem.lastIndexOf(u'"');
+        return de >= 0 && ate > de ? mensagem.mid(de + 1, ate - de - 1) : mensagem;
+    };
     if (estado == "42P01") {
-        const QString tabela = mensagem.section(QLatin1Char('"'), 1, 1);
+        const QString tabela = nomeCitado();
         throw Erro(erros::TabelaNaoEncontrada, QStringLiteral("Tabela ou consulta de entrada '%1' não encontrada.").arg(tabela));
     }
     if (estado == "42P07")
-        throw Erro(erros::TabelaJaExiste, QStringLiteral("A tabela %1 já existe.").arg(mensagem.section(QLatin1Char('"'), 1, 1)));
+        throw Erro(erros::TabelaJaExiste, QStringLiteral("A tabela %1 já existe.").arg(nomeCitado()));
     if (estado == "42701")
-        throw Erro(erros::CampoJaExiste, QStringLiteral("O campo '%1' já existe.").arg(mensagem.section(QLatin1Char('"'), 1, 1)));
+        throw Erro(erros::CampoJaExiste, QStringLiteral("O campo '%1' já existe.").arg(nomeCitado()));
     if (estado == "25006")
         throw Erro(erros::BancoSomenteLeitura,
                    QStringLiteral("Não é possível atualizar. O banco de dados '%1' é somente leitura.").arg(caminhoLogico_));

@@ -72,7 +72,8 @@ public:
     static std::uint64_t desfeitas();
 
     // A statement written for a file, as the server takes it: the `?` placeholders in the `$n`
-    // form and `rowid` as the hidden column, outside quotes and comments.
+    // form, `rowid` as the hidden column and quoted names in lower case (names are stored so and
+    // found without letter case), outside literals and comments.
     static QByteArray paraOServidor(const QString& sql);
 
 private:

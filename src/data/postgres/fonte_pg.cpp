@@ -6,6 +6,7 @@
 #include "platform/erro.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <charconv>
 #include <libpq-fe.h>
 
@@ -170,19 +171,35 @@ struct Origem {
     QStringList nomes, colunas;
 };
 
-// The columns a result shows, the hidden one left out, by the names the definition gives them.
-Origem origemDaConsulta(const ResultadoPg& descricao, const DefinicaoTabela* definicao) {
+// A name the server gives back in lower case (an unquoted alias), spelled as the query wrote it.
+QString comoEscrito(const QString& nome, const QString& sql) {
+    static const QRegularExpression palavra(QStringLiteral(R"(\b[A-Za-z_][A-Za-z0-9_]*\b)"));
+    for (auto it = palavra.globalMatch(sql); it.hasNext();) {
+        const QString escrita = it.next().captured();
+        if (escrita.compare(nome, Qt::CaseInsensitive) == 0) return escrita;
+    }
+    return nome;
+}
+
+// The columns a result shows, the hidden one left out: each by its name in the result, and the
+// table's field behind it (`colunasDaTabela`: stored name by column number) by the name the
+// definition gives it.
+Origem origemDaConsulta(const ResultadoPg& descricao, const DefinicaoTabela* definicao,
+                        const QHash<int, QString>& colunasDaTabela = {}, const QString& sql = {}) {
+    const auto exibido = [&](const QString& fisico) -> std::optional<QString> {
+        if (definicao)
+            for (const auto& campo : definicao->campos)
+                if (nomeFisico(campo.nome) == fisico) return campo.nome;
+        return std::nullopt;
+    };
     Origem o;
     for (int i = 0; i < descricao.colunas(); ++i) {
         const QString nome = QString::fromUtf8(PQfname(descricao.get(), i));
         if (nome == ColunaLinha) continue;
         o.visiveis.push_back(i);
-        QString exibido = nome;
-        if (definicao)
-            for (const auto& campo : definicao->campos)
-                if (nomeFisico(campo.nome) == nome) exibido = campo.nome;
-        o.nomes << exibido;
-        o.colunas << exibido;
+        o.nomes << exibido(nome).value_or(comoEscrito(nome, sql));
+        const QString coluna = colunasDaTabela.value(PQftablecol(descricao.get(), i), nome);
+        o.colunas << exibido(coluna).value_or(coluna);
     }
     return o;
 }
@@ -216,14 +233,19 @@ std::unique_ptr<FonteLinhas> MotorPostgres::abrirFonte(const QString& tabelaOuSe
             const Oid tabela = PQftable(r.get(), 0);
             bool umaTabela = tabela != InvalidOid;
             for (int i = 1; i < r.colunas() && umaTabela; ++i) umaTabela = PQftable(r.get(), i) == tabela;
-            const auto nome = umaTabela ? conexao.executar(QStringLiteral("SELECT relname FROM pg_class WHERE oid = ? AND "
-                                                                          "relnamespace = quote_ident(current_schema())::regnamespace"),
-                                                           {qint64(tabela)})
-                                        : ResultadoPg();
-            if (umaTabela && nome.linhas() == 1) {
-                const QString fisica = nome.texto(0, 0);
+            const auto colunas =
+                umaTabela ? conexao.executar(QStringLiteral("SELECT c.relname, a.attnum, a.attname FROM pg_class c JOIN "
+                                                            "pg_attribute a ON a.attrelid = c.oid WHERE c.oid = ? AND "
+                                                            "c.relnamespace = quote_ident(current_schema())::regnamespace "
+                                                            "AND a.attnum > 0 AND NOT a.attisdropped"),
+                                             {qint64(tabela)})
+                          : ResultadoPg();
+            if (umaTabela && colunas.linhas() > 0) {
+                const QString fisica = colunas.texto(0, 0);
+                QHash<int, QString> colunasDaTabela;
+                for (int i = 0; i < colunas.linhas(); ++i) colunasDaTabela.insert(int(colunas.inteiro(i, 1)), colunas.texto(i, 2));
                 const DefinicaoTabela definicao = exigirTabelaPg(conexao, fisica).definicao;
-                const Origem origem = origemDaConsulta(r, &definicao);
+                const Origem origem = origemDaConsulta(r, &definicao, colunasDaTabela, tabelaOuSelect);
                 fonte->definirTabela(fisica);
                 d.tabela = definicao.nome;
                 d.nomes = origem.nomes;
@@ -245,7 +267,7 @@ std::unique_ptr<FonteLinhas> MotorPostgres::abrirFonte(const QString& tabelaOuSe
                             ? tabelaOuSelect
                             : QStringLiteral("SELECT * FROM %1").arg(identificador(exigirTabelaPg(conexao, tabelaOuSelect).fisica));
     ResultadoPg r = conexao.executar(sql);
-    const Origem origem = origemDaConsulta(r, nullptr);
+    const Origem origem = origemDaConsulta(r, nullptr, {}, sql);
     d.nomes = origem.nomes;
     d.colunas = d.nomes;
     d.moeda.assign(size_t(d.nomes.size()), false);

@@ -80,7 +80,17 @@ ConexaoPg& MotorPostgres::exigirConexao() const {
 
 QString MotorPostgres::nomeSql(const QString& nome) const { return identificador(nomeFisico(nome)); }
 
-void MotorPostgres::executar(const QString& sql) { exigirConexao().executar(sql); }
+// Statement by statement, as a file's engine runs a text; a table made with the old engine's types
+// is made as criarTabela makes it, so that its types, counters and order column are ours.
+void MotorPostgres::executar(const QString& sql) {
+    ConexaoPg& conexao = exigirConexao();
+    for (const QString& instrucao : instrucoesDoTexto(sql)) {
+        if (const auto tabela = tabelaDoCreateTable(instrucao))
+            criarTabelaPg(conexao, *tabela);
+        else
+            conexao.executar(instrucao);
+    }
+}
 void MotorPostgres::executar(const QString& sql, const std::vector<Valor>& valores) { exigirConexao().executar(sql, valores); }
 
 std::vector<DefinicaoTabela> MotorPostgres::tabelas() { return lerDefinicoesPg(exigirConexao()); }
