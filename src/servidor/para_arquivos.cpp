@@ -1,6 +1,8 @@
 // The way back: an installation's databases from its server into files again.
 #include "servidor/mudanca.h"
 
+#include "archive/marcas_restauracao.h"
+
 #include "data/banco_dados.h"
 #include "data/servidor.h"
 #include "data/transferencia.h"
@@ -103,6 +105,8 @@ private:
         std::vector<Banco> bancos;
         QStringList ocupados;
         for (const QString& caminho : noServidor) {
+            // A restore's kept or half-loaded copies are no databases of the installation.
+            if (backup::marcadoPelaRestauracao(caminho)) continue;
             const QString logico = caminhoDoArquivo(caminho);
             const QString host = caminhos::paraHost(logico);
             const QFileInfo pasta(QFileInfo(host).path());

@@ -334,6 +334,24 @@ private slots:
                      erros::BancoBloqueado);
         }
         QVERIFY2(relogio.elapsed() < 5000, "the bound was not kept");
+
+        // A transaction, or a write on its own, waits for the other's transaction too, and one
+        // that gave up leaves its connection serving the next statement.
+        {
+            LimiteEsperaBloqueios limite(std::chrono::milliseconds(300));
+            QCOMPARE(numeroDoErro([&] { Transacao t(*i->banco); }), erros::BancoBloqueado);
+            QCOMPARE(numeroDoErro([&] { i->banco->executar(QStringLiteral("INSERT INTO ACESSO (NOME) VALUES ('DAN')")); }),
+                     erros::BancoBloqueado);
+        }
+        segura.confirmar();
+        Transacao depois(*i->banco);
+        i->banco->executar(QStringLiteral("INSERT INTO ACESSO (NOME) VALUES ('DAN')"));
+        depois.confirmar();
+        Registros todos = i->banco->abrirRegistros(QStringLiteral("SELECT NOME, NIVEL FROM ACESSO ORDER BY NOME"));
+        QCOMPARE(nomes(todos), (QStringList{QStringLiteral("ANA"), QStringLiteral("BIA"), QStringLiteral("CAU"),
+                                            QStringLiteral("DAN")}));
+        todos.moverPrimeiro();
+        QCOMPARE(todos.campo(QStringLiteral("NIVEL")).texto(), QStringLiteral("8"));
     }
 
     // A whole database to a server and back to a file: every definition, counter, index and row

@@ -114,7 +114,14 @@ private slots:
         QCOMPARE(teste::retrato(demo.unidadeC), antes);
         QVERIFY(QFile::remove(hostOperadores));
 
+        // A restore's kept copy on the server is no database of the installation: it stays there.
+        const ServidorDaInstalacao instalacao{QStringLiteral("C:\\"), servidor.uri()};
+        const QString guardado = Operadores + QStringLiteral(".RESTAURACAO-20261213-101010");
+        BancoDados::criarNoServidor(instalacao, guardado).fechar();
+
         QCOMPARE(mudarParaArquivos(pedido()).saida, Mudado);
+        QVERIFY(!QFileInfo::exists(caminhos::paraHost(guardado)));
+        excluirDoServidor(instalacao, guardado);
         QCOMPARE(LerIni(QStringLiteral("BANCO"), QStringLiteral("Servidor"), PainelIni), QString());
         QCOMPARE(bancosDaDemo(demo.unidadeC).keys(), bancos.keys());
         const ServidorDaInstalacao noServidor{QStringLiteral("C:\\"), servidor.uri()};

@@ -100,7 +100,10 @@ const DefinicaoCampo* acharCampo(const DefinicaoTabela& def, const QString& nome
 }  // namespace
 
 TransacaoPg::TransacaoPg(ConexaoPg& conexao) : conexao_(conexao), aninhada_((conexao.exigirAberta(), conexao.emTransacao())) {
-    conexao_.executarTexto(aninhada_ ? QStringLiteral("SAVEPOINT painel_interna") : InicioEscrita);
+    if (aninhada_)
+        conexao_.executarTexto(QStringLiteral("SAVEPOINT painel_interna"));
+    else
+        conexao_.iniciarEscrita();
 }
 
 TransacaoPg::~TransacaoPg() {

@@ -9,15 +9,8 @@ namespace painel {
 
 class ConexaoPg;
 
-// A transaction that writes takes the database's own lock first, so that two workstations'
-// transactions on one database take turns, as they do on a file (BEGIN IMMEDIATE): a save that
-// replaces a whole table never interleaves with another one. The wait for it is bounded as any
-// other lock wait.
-inline const QString InicioEscrita =
-    QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(hashtext('painel:' || current_schema()))");
-
-// A write that must be all or nothing: a transaction as above when none is open, a savepoint
-// inside the caller's.
+// A write that must be all or nothing: a transaction that writes (ConexaoPg::iniciarEscrita) when
+// none is open, a savepoint inside the caller's.
 class TransacaoPg {
 public:
     explicit TransacaoPg(ConexaoPg& conexao);

@@ -61,6 +61,13 @@ bool palavraInicial(const QByteArray& sql, const char* palavra) {
 // Statements that only read change nothing a record set has read.
 bool soLeitura(const QByteArray& sql) { return palavraInicial(sql, "SELECT") || palavraInicial(sql, "SHOW"); }
 
+// Statements that write rows: on their own they take the database's lock as a transaction does.
+bool escreveLinhas(const QByteArray& sql) {
+    return palavraInicial(sql, "INSERT") || palavraInicial(sql, "UPDATE") || palavraInicial(sql, "DELETE");
+}
+
+const char* InicioEscrita = "BEGIN; SELECT pg_advisory_xact_lock(hashtext('painel:' || current_schema()))";
+
 }  // namespace
 
 bool uriComSenha(const QString& uri) {
@@ -103,13 +110,22 @@ ConexaoPg::ConexaoPg(const QString& uri, const QString& esquema, const QString& 
     : caminhoLogico_(caminhoLogico), esquema_(esquema), servidor_(servidorDe(uri)) {
     // The schema, the lock wait and the text encoding go with the connection request itself: one
     // round trip less for every database opened. The schema's name comes from our own mapping of a
-    // path and is quoted as a name; spaces and backslashes are escaped for the options' list.
-    QString caminhoBusca = identificador(esquema);
-    caminhoBusca.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char(' '), QLatin1String("\\ "));
+    // path and is quoted as a name; blanks and backslashes are escaped for the options' list.
+    QString caminhoBusca;
+    for (const QChar c : identificador(esquema)) {
+        if (c.isSpace() || c == u'\\') caminhoBusca += u'\\';
+        caminhoBusca += c;
+    }
     const QByteArray endereco = uri.toUtf8();
-    const QByteArray opcoes = "-c search_path=" + caminhoBusca.toUtf8() + " -c lock_timeout=" + QByteArray::number(esperaBloqueioMs);
-    const char* chaves[] = {"dbname", "options", "client_encoding", nullptr};
-    const char* valores[] = {endereco.constData(), opcoes.constData(), "UTF8", nullptr};
+    // A server that went away, or a workstation that did while holding locks, is noticed within
+    // a minute rather than the system's two hours; literals are quoted the standard way.
+    const QByteArray opcoes = "-c search_path=" + caminhoBusca.toUtf8() + " -c lock_timeout=" +
+                              QByteArray::number(esperaBloqueioMs) +
+                              " -c standard_conforming_strings=on -c tcp_keepalives_idle=30"
+                              " -c tcp_keepalives_interval=10 -c tcp_keepalives_count=3";
+    const char* chaves[] = {"dbname", "options", "client_encoding", "connect_timeout", "keepalives_idle",
+                            "keepalives_interval", "keepalives_count", "tcp_user_timeout", nullptr};
+    const char* valores[] = {endereco.constData(), opcoes.constData(), "UTF8", "10", "30", "10", "3", "60000", nullptr};
     conn_ = PQconnectdbParams(chaves, valores, 1);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
         const QString motivo = conn_ ? primeiraLinha(PQerrorMessage(conn_)) : QStringLiteral("sem memória");
@@ -136,8 +152,8 @@ void ConexaoPg::exigirAberta() const {
 
 void ConexaoPg::conexaoPerdida() const {
     throw Erro(erros::ServidorInacessivel,
-               QStringLiteral("A conexão com o servidor de banco de dados '%1' foi perdida; o que não foi "
-                              "confirmado não foi gravado.").arg(servidor_));
+               QStringLiteral("A conexão com o servidor de banco de dados '%1' foi perdida; a gravação em "
+                              "andamento pode não ter sido feita.").arg(servidor_));
 }
 
 bool ConexaoPg::emTransacao() const { return conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE; }
@@ -257,7 +273,20 @@ ResultadoPg ConexaoPg::enviarOuFalhar(const QByteArray& sql, const std::vector<V
 ResultadoPg ConexaoPg::executar(const QString& sql, const std::vector<Valor>& valores) {
     exigirAberta();
     const QByteArray texto = paraOServidor(sql);
-    if (!emTransacao()) return enviarOuFalhar(texto, valores);
+    if (!emTransacao()) {
+        if (!escreveLinhas(texto)) return enviarOuFalhar(texto, valores);
+        // A write of its own still waits for another workstation's transaction on this database,
+        // as a file's writer does: it never lands in the middle of someone else's save.
+        iniciarEscrita();
+        try {
+            ResultadoPg r = enviarOuFalhar(texto, valores);
+            executarTexto(QStringLiteral("COMMIT"));
+            return r;
+        } catch (const Erro&) {
+            desfazerSeAberta();
+            throw;
+        }
+    }
     // A failed statement aborts a transaction on the server; in a file it undoes only itself.
     enviarOuFalhar("SAVEPOINT painel_instrucao", {});
     try {
@@ -265,9 +294,28 @@ ResultadoPg ConexaoPg::executar(const QString& sql, const std::vector<Valor>& va
         enviarOuFalhar("RELEASE painel_instrucao", {});
         return r;
     } catch (const Erro& e) {
-        if (conn_ && PQtransactionStatus(conn_) == PQTRANS_INERROR)
+        if (conn_ && !perdida_ && PQtransactionStatus(conn_) == PQTRANS_INERROR)
             ResultadoPg(PQexec(conn_, "ROLLBACK TO painel_instrucao; RELEASE painel_instrucao"));
         throw;
+    }
+}
+
+void ConexaoPg::iniciarEscrita() {
+    try {
+        executarTexto(QString::fromLatin1(InicioEscrita));
+    } catch (const Erro&) {
+        desfazerSeAberta();
+        throw;
+    }
+}
+
+// BEGIN ran before what failed: the rest of that transaction goes, so that the connection serves
+// the next statement.
+void ConexaoPg::desfazerSeAberta() {
+    if (conn_ && !perdida_ && PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+        ResultadoPg(PQexec(conn_, "ROLLBACK"));
+        desfeitasProcesso.fetch_add(1, std::memory_order_relaxed);
+        geracaoProcesso.fetch_add(1, std::memory_order_relaxed);
     }
 }
 

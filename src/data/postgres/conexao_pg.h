@@ -58,6 +58,10 @@ public:
     // Statements without parameters, as one text, never inside a savepoint of ours; the result
     // of the last.
     ResultadoPg executarTexto(const QString& sql);
+    // BEGIN for a transaction that writes: it takes the database's own lock first, so that two
+    // workstations' transactions on one database take turns, as they do on a file (BEGIN
+    // IMMEDIATE). A lock not granted within the wait leaves no transaction behind.
+    void iniciarEscrita();
 
     // Rows read ahead stay current while this stamp holds: it changes with every statement of
     // this connection that may write, every commit or rollback of this process and, asked at most
@@ -82,6 +86,7 @@ private:
     [[noreturn]] void falhar(pg_result* resultado);
     [[noreturn]] void conexaoPerdida() const;
     void ajustarEspera();
+    void desfazerSeAberta();
     void contar(const QByteArray& sql);
     QByteArray instantaneo();
 

@@ -141,7 +141,7 @@ void MotorPostgres::copiarTabela(const QString& tabela, const QString& bancoDest
     transacao.confirmar();
 }
 
-void MotorPostgres::iniciarTransacao() { exigirConexao().executarTexto(InicioEscrita); }
+void MotorPostgres::iniciarTransacao() { exigirConexao().iniciarEscrita(); }
 void MotorPostgres::confirmarTransacao() { exigirConexao().executarTexto(QStringLiteral("COMMIT")); }
 void MotorPostgres::desfazerTransacao() { exigirConexao().executarTexto(QStringLiteral("ROLLBACK")); }
 
