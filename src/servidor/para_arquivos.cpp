@@ -84,6 +84,7 @@ public:
         if (!GravarIni(QStringLiteral("BANCO"), QStringLiteral("Servidor"), QString(), instalacao.painelIni()))
             falhar(QStringLiteral("%1 não pôde ser gravado.").arg(instalacao.painelIni()));
         criados.manter();
+        origens_.clear();  // closing each connection ends its transaction, which wrote nothing
         informar_(QStringLiteral("%1 não indica mais servidor: os %2 bancos voltaram a ser arquivos.")
                       .arg(instalacao.painelIni())
                       .arg(bancos.size()));
@@ -124,11 +125,14 @@ private:
     }
 
     void copiar(const Banco& banco, const ServidorDaInstalacao& servidor, ArquivosCriados& criados,
-                InstalacaoTravada& instalacao) const {
+                InstalacaoTravada& instalacao) {
         instalacao.manter();
         informar_(banco.logico);
         try {
             BancoDados origem = BancoDados::abrirNoServidor(servidor, banco.logico);
+            // The database's own lock, held until PAINEL.INI names no server: a workstation left
+            // running has its saves refused as locked, never written where no one reads them again.
+            origem.iniciarTransacao();
             if (existeEntrada(banco.provisorio))  // a killed run's
                 QFile::remove(banco.provisorio);
             BancoDados arquivo = BancoDados::criarArquivo(banco.provisorio);
@@ -145,6 +149,7 @@ private:
             });
             conferirBanco(origem, arquivo);
             transacao.confirmar();
+            origens_.push_back(std::move(origem));
             informar_(QStringLiteral("    %1 tabelas, %2 linhas copiadas e conferidas").arg(tabelas).arg(linhas));
         } catch (const Erro& e) {
             falhar(QStringLiteral("%1 não pôde voltar a ser arquivo: %2").arg(banco.logico, e.descricao()));
@@ -153,6 +158,7 @@ private:
 
     std::function<void(const QString&)> informar_;
     QString pasta_;
+    std::vector<BancoDados> origens_;  // each source, its database's lock held
 };
 
 }  // namespace

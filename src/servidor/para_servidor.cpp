@@ -130,6 +130,7 @@ public:
         if (!GravarIni(QStringLiteral("BANCO"), QStringLiteral("Servidor"), pedido_.uri, instalacao.painelIni()))
             falhar(QStringLiteral("%1 não pôde ser gravado.").arg(instalacao.painelIni()));
         criados.manter();
+        origens_.clear();  // closing each file ends its transaction, which wrote nothing
         informar_(QStringLiteral("%1 agora indica o servidor; os %2 bancos estão nele.")
                       .arg(instalacao.painelIni())
                       .arg(bancos.size()));
@@ -143,6 +144,9 @@ private:
         informar_(banco.logico);
         try {
             BancoDados arquivo = BancoDados::abrirArquivo(banco.logico);
+            // The file's write lock, held until PAINEL.INI names the server: a workstation left
+            // running has its saves refused as locked, never written where no one reads them again.
+            arquivo.iniciarTransacao();
             BancoDados destino = criarNoServidor(servidor, banco);
             criados.acrescentar(banco.logico);
             int tabelas = 0;
@@ -158,6 +162,7 @@ private:
             });
             conferirBanco(arquivo, destino);
             transacao.confirmar();
+            origens_.push_back(std::move(arquivo));
             informar_(QStringLiteral("    %1 tabelas, %2 linhas copiadas e conferidas").arg(tabelas).arg(linhas));
         } catch (const Erro& e) {
             falhar(QStringLiteral("%1 não pôde ser levado ao servidor: %2").arg(banco.logico, e.descricao()));
@@ -197,6 +202,7 @@ private:
 
     const PedidoMudanca& pedido_;
     std::function<void(const QString&)> informar_;
+    std::vector<BancoDados> origens_;  // each source, its write lock held
 };
 
 }  // namespace

@@ -136,6 +136,25 @@ private slots:
         QCOMPARE(mudarParaServidor(pedido(servidor.uri())).saida, Recusado);
     }
 
+    // A workstation left running while the installation moves: its save in progress keeps the move
+    // from starting (nothing changes), and the move, once it runs, holds every source's lock.
+    void estacaoGravandoDuranteAMudanca() {
+        teste::BancoServidorTeste servidor(*uriServidor_);
+        teste::InstalacaoDemo demo(Ano);
+        {
+            BancoDados estacao = BancoDados::abrirArquivo(Operadores);
+            Transacao gravando(estacao);
+            estacao.executar(QStringLiteral("UPDATE ACESSO SET ALTERAR20 = 'X'"));
+            LimiteEsperaBloqueios limite(std::chrono::milliseconds(300));
+            const ResultadoMudanca recusada = mudarParaServidor(pedido(servidor.uri()));
+            QCOMPARE(recusada.saida, Falhou);
+            QVERIFY2(recusada.motivo.contains(QStringLiteral("bloqueado")), qPrintable(recusada.motivo));
+            QCOMPARE(teste::esquemasNoServidor(servidor.uri()), QStringList());
+            QCOMPARE(LerIni(QStringLiteral("BANCO"), QStringLiteral("Servidor"), PainelIni), QString());
+        }
+        QCOMPARE(mudarParaServidor(pedido(servidor.uri())).saida, Mudado);
+    }
+
     void recusas_data() {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("citado");  // in the message
