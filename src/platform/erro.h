@@ -53,6 +53,7 @@ inline constexpr int DadosAlterados = 3197;
 inline constexpr int ObjetoInvalido = 3420;
 inline constexpr int ConversaoDeTipo = 3421;
 inline constexpr int ServidorInacessivel = 3151;
+inline constexpr int NomeInvalido = 3125;
 }  // namespace erros
 
 }  // namespace painel

@@ -56,6 +56,11 @@ QString CargaNoServidor::nomeLivre(const QString& logico, const QStringList& mar
 }
 
 void CargaNoServidor::carregar(const QString& logico, const QString& arquivoHost) {
+    // A killed restore's half-loaded copy: no one else loads while this restore holds ELOVIA3's lock.
+    for (const QString& marca : marcasDoProvisorio()) {
+        const auto sobra = esquemaDoCaminho(servidor_.caminhoBase, logico + marca);
+        if (sobra && existentes_.removeAll(*sobra) > 0) excluirDoServidor(servidor_, logico + marca);
+    }
     const QString provisorio = nomeLivre(logico, marcasDoProvisorio());
     const QString esquema = *esquemaDoCaminho(servidor_.caminhoBase, logico);
     const QString guardado = existentes_.contains(esquema) ? nomeLivre(logico, marcasDoGuardado(agora_)) : QString();

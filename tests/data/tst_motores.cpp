@@ -149,6 +149,11 @@ private slots:
         QCOMPARE(numeroDoErro([&] { BancoDados::abrir(i->caminho + QStringLiteral("X")); }),
                  erros::ArquivoBancoNaoEncontrado);
         QCOMPARE(numeroDoErro([&] { BancoDados::criar(i->outroCaminho); }), erros::ArquivoJaExiste);
+        // The old engine's 64 characters, accented: more bytes than a server name holds.
+        const QString longo = QString(64, QChar(u'Ç'));
+        if (i->servidor)
+            QCOMPARE(numeroDoErro([&] { i->banco->criarTabela({longo, false, {campo(QStringLiteral("A"), TipoCampo::Longo, 4)}}); }),
+                     erros::NomeInvalido);
     }
 
     void percursoEmOrdemArmazenadaComExclusoes_data() { motores(); }

@@ -181,6 +181,8 @@ private slots:
     void restauracaoTrocaEGuardaNoServidor() {
         const QString zip = host(QStringLiteral("SERVIDOR.ZIP"));
         psql(QStringLiteral("INSERT INTO %1.marca (n) VALUES (7), (8)").arg(Esquema));
+        // What a killed restore left half-loaded goes before this one loads.
+        BancoDados::criarNoServidor(*servidorAtual(), QStringLiteral("C:\\ELOVIA3\\ESCOLA1\\ARQUIVO.MDB.restaurando")).fechar();
         PedidoRestauracao p;
         p.arquivo = zip;
         p.agora = QDateTime(QDate(Ano, 5, 6), QTime(7, 8, 9));

@@ -91,6 +91,13 @@ void instalarContador(ConexaoPg& conexao, const QString& fisica, const QString& 
                               literal(nomeFisico(campo))));
 }
 
+// The server keeps names of at most 63 bytes and would cut a longer one short without a word.
+void exigirNomeDoServidor(const QString& nome) {
+    if (nomeFisico(nome).toUtf8().size() > 63 || nome.contains(QChar(0)))
+        throw Erro(erros::NomeInvalido,
+                   QStringLiteral("'%1' não é um nome válido no servidor de banco de dados (no máximo 63 bytes).").arg(nome));
+}
+
 const DefinicaoCampo* acharCampo(const DefinicaoTabela& def, const QString& nome) {
     for (const auto& c : def.campos)
         if (c.nome.compare(nome, Qt::CaseInsensitive) == 0) return &c;
@@ -197,6 +204,8 @@ std::vector<DefinicaoTabela> lerDefinicoesPg(ConexaoPg& conexao) {
 
 void criarTabelaPg(ConexaoPg& conexao, const DefinicaoTabela& definicao) {
     if (tabelaDoSistema(definicao.nome)) tabelaDoSistemaRecusada(definicao.nome);
+    exigirNomeDoServidor(definicao.nome);
+    for (const DefinicaoCampo& campo : definicao.campos) exigirNomeDoServidor(campo.nome);
     const QString fisica = nomeFisico(definicao.nome);
     QStringList colunas;
     for (size_t i = 0; i < definicao.campos.size(); ++i) {
@@ -245,6 +254,7 @@ void permitirVazioPg(ConexaoPg& conexao, const QString& tabela, const QString& c
 
 void acrescentarCampoPg(ConexaoPg& conexao, const QString& tabela, const DefinicaoCampo& campo) {
     const QString tipo = tipoNoServidor(campo);
+    exigirNomeDoServidor(campo.nome);
     TransacaoPg transacao(conexao);
     const TabelaPg t = exigirTabelaPg(conexao, tabela);
     const QString& fisica = t.fisica;
