@@ -1,5 +1,6 @@
 #include "servidor/instalacao_travada.h"
 
+#include "data/transferencia.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/ini.h"
@@ -51,6 +52,23 @@ QString InstalacaoTravada::servidorNoIni() const {
 void InstalacaoTravada::manter() {
     if (!trava_->renovar() || !trava_->aindaNossa())
         falhar(QStringLiteral("A trava de %1 foi tomada por outro processo.").arg(programa_));
+}
+
+void InstalacaoTravada::copiarEConferir(BancoDados& origem, BancoDados& destino,
+                                        const std::function<void(const QString&)>& informar) {
+    int tabelas = 0;
+    qint64 linhas = 0;
+    Transacao transacao(destino);
+    copiarBanco(origem, destino, [&](const QString& tabela, qint64 linhasDaTabela) {
+        manter();
+        ++tabelas;
+        linhas += linhasDaTabela;
+        // A template holds dozens of empty tables: they are counted, not listed.
+        if (linhasDaTabela > 0) informar(QStringLiteral("    %1: %2 linhas").arg(tabela).arg(linhasDaTabela));
+    });
+    conferirBanco(origem, destino);
+    transacao.confirmar();
+    informar(QStringLiteral("    %1 tabelas, %2 linhas copiadas e conferidas").arg(tabelas).arg(linhas));
 }
 
 }  // namespace painel::servidor

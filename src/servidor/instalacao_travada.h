@@ -2,8 +2,10 @@
 
 #include "servidor/mudanca.h"
 #include "startup/trava_elovia3.h"
+#include "data/banco_dados.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace painel::servidor {
@@ -32,6 +34,10 @@ public:
     QString servidorNoIni() const;
     // Along long work, and right before a step that cannot wait: fails when the lock was taken.
     void manter();
+
+    // Copies `origem` into the empty `destino` and checks it value by value, in one transaction
+    // on `destino`, reporting each table with rows and the totals; the lock is kept along.
+    void copiarEConferir(BancoDados& origem, BancoDados& destino, const std::function<void(const QString&)>& informar);
 
 private:
     QString programa_;

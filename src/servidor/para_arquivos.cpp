@@ -5,7 +5,6 @@
 
 #include "data/banco_dados.h"
 #include "data/servidor.h"
-#include "data/transferencia.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/ini.h"
@@ -137,20 +136,8 @@ private:
                 QFile::remove(banco.provisorio);
             BancoDados arquivo = BancoDados::criarArquivo(banco.provisorio);
             criados.acrescentar(banco.provisorio);
-            int tabelas = 0;
-            qint64 linhas = 0;
-            Transacao transacao(arquivo);
-            copiarBanco(origem, arquivo, [&](const QString& tabela, qint64 linhasDaTabela) {
-                instalacao.manter();
-                ++tabelas;
-                linhas += linhasDaTabela;
-                if (linhasDaTabela > 0)
-                    informar_(QStringLiteral("    %1: %2 linhas").arg(tabela).arg(linhasDaTabela));
-            });
-            conferirBanco(origem, arquivo);
-            transacao.confirmar();
+            instalacao.copiarEConferir(origem, arquivo, informar_);
             origens_.push_back(std::move(origem));
-            informar_(QStringLiteral("    %1 tabelas, %2 linhas copiadas e conferidas").arg(tabelas).arg(linhas));
         } catch (const Erro& e) {
             falhar(QStringLiteral("%1 não pôde voltar a ser arquivo: %2").arg(banco.logico, e.descricao()));
         }

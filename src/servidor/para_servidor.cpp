@@ -4,7 +4,6 @@
 #include "data/banco_dados.h"
 #include "data/postgres/conexao_pg.h"
 #include "data/servidor.h"
-#include "data/transferencia.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/ini.h"
@@ -149,21 +148,8 @@ private:
             arquivo.iniciarTransacao();
             BancoDados destino = criarNoServidor(servidor, banco);
             criados.acrescentar(banco.logico);
-            int tabelas = 0;
-            qint64 linhas = 0;
-            Transacao transacao(destino);
-            copiarBanco(arquivo, destino, [&](const QString& tabela, qint64 linhasDaTabela) {
-                instalacao.manter();
-                ++tabelas;
-                linhas += linhasDaTabela;
-                // A template holds dozens of empty tables: they are counted, not listed.
-                if (linhasDaTabela > 0)
-                    informar_(QStringLiteral("    %1: %2 linhas").arg(tabela).arg(linhasDaTabela));
-            });
-            conferirBanco(arquivo, destino);
-            transacao.confirmar();
+            instalacao.copiarEConferir(arquivo, destino, informar_);
             origens_.push_back(std::move(arquivo));
-            informar_(QStringLiteral("    %1 tabelas, %2 linhas copiadas e conferidas").arg(tabelas).arg(linhas));
         } catch (const Erro& e) {
             falhar(QStringLiteral("%1 não pôde ser levado ao servidor: %2").arg(banco.logico, e.descricao()));
         }

@@ -74,6 +74,14 @@ private:
     }
 };
 
+// One field of every row of a set, in the set's order, as text.
+inline QStringList nomes(painel::Registros& r, const QString& campo = QStringLiteral("NOME")) {
+    QStringList lista;
+    if (r.quantidade() == 0) return lista;
+    for (r.moverPrimeiro(); !r.eof(); r.moverProximo()) lista << r.campo(campo).texto();
+    return lista;
+}
+
 // The error number an action raises, 0 when it raises none.
 inline int numeroDoErro(const std::function<void()>& acao) {
     try {

@@ -59,13 +59,6 @@ void criarOperadores(BancoDados& banco) {
         banco.executar(QStringLiteral("INSERT INTO ACESSO (NOME, NIVEL) VALUES (?, ?)"), {Valor(nome), Valor(nivel)});
 }
 
-QStringList nomes(Registros& r, const QString& campo = QStringLiteral("NOME")) {
-    QStringList lista;
-    if (r.quantidade() == 0) return lista;
-    for (r.moverPrimeiro(); !r.eof(); r.moverProximo()) lista << r.campo(campo).texto();
-    return lista;
-}
-
 }  // namespace
 
 class TesteMotores : public QObject {

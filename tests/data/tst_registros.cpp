@@ -14,13 +14,6 @@ const QString Operadores = QStringLiteral(
     "INSERT INTO ACESSO VALUES ('BIA', 2, 'nota', 2.5);"
     "INSERT INTO ACESSO VALUES ('CAU', 3, 'outra', NULL);");
 
-QStringList nomes(Registros& r, const QString& campo = QStringLiteral("NOME")) {
-    QStringList lista;
-    if (r.quantidade() == 0) return lista;
-    for (r.moverPrimeiro(); !r.eof(); r.moverProximo()) lista << r.campo(campo).texto();
-    return lista;
-}
-
 }  // namespace
 
 // Every test runs on a database file and on a schema of the test server.
