@@ -1,10 +1,9 @@
-#include "data/esquema.h"
 #include "data/postgres/conexao_pg.h"
 
 #include "data/espera.h"
+#include "data/esquema.h"
 #include "platform/erro.h"
 
-#include <QElapsedTimer>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -66,7 +65,7 @@ bool escreveLinhas(const QByteArray& sql) {
     return palavraInicial(sql, "INSERT") || palavraInicial(sql, "UPDATE") || palavraInicial(sql, "DELETE");
 }
 
-const char* InicioEscrita = "BEGIN; SELECT pg_advisory_xact_lock(hashtext('painel:' || current_schema()))";
+constexpr const char* InicioEscrita = "BEGIN; SELECT pg_advisory_xact_lock(hashtext('painel:' || current_schema()))";
 
 }  // namespace
 
