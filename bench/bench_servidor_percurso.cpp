@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
                                   "i * 1.25, '2024-03-01 08:00:00', i % 30, CASE WHEN i % 5 = 0 THEN NULL ELSE "
                                   "'observação da linha ' || i END FROM generate_series(1, ?) AS i"),
                    {painel::Valor(Linhas)});
+    // The table as the server's autovacuum leaves a school's table: with its statistics.
+    banco.executar(QStringLiteral("ANALYZE T"));
 
     PGconn* cru = PQconnectdb(uri.toUtf8().constData());
     const QByteArray esquema = painel::esquemaDoCaminho(servidor.caminhoBase, caminho)->toUtf8();

@@ -75,6 +75,8 @@ public:
 
     virtual DescricaoConjunto& descricao() = 0;
     virtual bool aberta() const = 0;
+    // Rows read in one chunk: each chunk costs a question to the engine.
+    virtual qsizetype linhasPorLeitura() const = 0;
     // The key and the set's columns of the rows with keys in [inicio, fim], ascending by key.
     virtual void lerFaixa(qint64 inicio, qint64 fim, std::vector<qint64>& chaves, BlocoLinhas& valores) = 0;
     // Whether what the last lerFaixa read may still be what is stored.

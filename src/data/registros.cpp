@@ -11,9 +11,8 @@ namespace painel {
 
 namespace {
 
-// Rows read in one chunk. A chunk covers a key range at most `folgaFaixa` times its size,
-// so that sparse keysets do not drag whole tables along.
-constexpr qsizetype linhasPorLeitura = 4096;
+// A chunk covers a key range at most `folgaFaixa` times its size (the engine's
+// `linhasPorLeitura`), so that sparse keysets do not drag whole tables along.
 constexpr qint64 folgaFaixa = 4;
 
 [[noreturn]] void semRegistroAtual() {
@@ -101,6 +100,7 @@ struct Registros::Estado {
     void lerAdiante() {
         const qint64 chave = chaves[posicao];
         qint64 inicio = chave, fim = chave;
+        const qsizetype linhasPorLeitura = fonte->linhasPorLeitura();
         for (qsizetype j = posicao + 1; j < chaves.size() && j < posicao + linhasPorLeitura; ++j) {
             const qint64 k = chaves[j];
             const qint64 novoInicio = std::min(inicio, k), novoFim = std::max(fim, k);

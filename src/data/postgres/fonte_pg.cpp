@@ -68,6 +68,8 @@ public:
 
     DescricaoConjunto& descricao() override { return d_; }
     bool aberta() const override { return conexao_->aberta(); }
+    // Each chunk is a round trip to the server, where a file's is a call: fewer, larger ones.
+    qsizetype linhasPorLeitura() const override { return 32768; }
     std::uint64_t desfeitas() const override { return ConexaoPg::desfeitas(); }
     DefinicaoTabela definicao() override { return exigirTabelaPg(*conexao_, fisica_).definicao; }
     void definirTabela(const QString& fisica) { fisica_ = fisica; }

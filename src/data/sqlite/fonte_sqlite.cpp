@@ -107,6 +107,7 @@ public:
 
     DescricaoConjunto& descricao() override { return d_; }
     bool aberta() const override { return conexao_->aberta(); }
+    qsizetype linhasPorLeitura() const override { return 4096; }
     std::uint64_t desfeitas() const override { return Conexao::desfeitas(); }
     DefinicaoTabela definicao() override { return lerDefinicao(*conexao_, d_.tabela); }
 
