@@ -54,6 +54,17 @@ void InstalacaoTravada::manter() {
         falhar(QStringLiteral("A trava de %1 foi tomada por outro processo.").arg(programa_));
 }
 
+ResultadoMudanca resultadoDe(const std::function<void()>& mudanca) {
+    try {
+        mudanca();
+        return {};
+    } catch (const MudancaInterrompida& interrupcao) {
+        return {interrupcao.saida, comFrase(interrupcao.motivo) + QStringLiteral(" Nada foi alterado.")};
+    } catch (const Erro& e) {
+        return {Falhou, comFrase(e.descricao()) + QStringLiteral(" Nada foi alterado.")};
+    }
+}
+
 void InstalacaoTravada::copiarEConferir(BancoDados& origem, BancoDados& destino,
                                         const std::function<void(const QString&)>& informar) {
     int tabelas = 0;

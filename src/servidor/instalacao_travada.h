@@ -19,6 +19,8 @@ struct MudancaInterrompida {
 [[noreturn]] void falhar(const QString& motivo);
 // A reason as a sentence of the report (libpq's end without a full stop).
 QString comFrase(const QString& motivo);
+// Runs a move: done, or why not, everything it made undone on the way out.
+ResultadoMudanca resultadoDe(const std::function<void()>& mudanca);
 
 // The installation a move acts on, under ELOVIA3's lock while this lives. Refused (a
 // MudancaInterrompida) when the folder is no ELOVIA3 or another process holds the lock.

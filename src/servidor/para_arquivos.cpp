@@ -151,14 +151,7 @@ private:
 }  // namespace
 
 ResultadoMudanca mudarParaArquivos(const PedidoMudanca& pedido) {
-    try {
-        ParaArquivos(pedido).executar();
-        return {};
-    } catch (const MudancaInterrompida& interrupcao) {
-        return {interrupcao.saida, comFrase(interrupcao.motivo) + QStringLiteral(" Nada foi alterado.")};
-    } catch (const Erro& e) {
-        return {Falhou, comFrase(e.descricao()) + QStringLiteral(" Nada foi alterado.")};
-    }
+    return resultadoDe([&] { ParaArquivos(pedido).executar(); });
 }
 
 }  // namespace painel::servidor

@@ -194,14 +194,7 @@ private:
 }  // namespace
 
 ResultadoMudanca mudarParaServidor(const PedidoMudanca& pedido) {
-    try {
-        ParaServidor(pedido).executar();
-        return {};
-    } catch (const MudancaInterrompida& interrupcao) {
-        return {interrupcao.saida, comFrase(interrupcao.motivo) + QStringLiteral(" Nada foi alterado.")};
-    } catch (const Erro& e) {
-        return {Falhou, comFrase(e.descricao()) + QStringLiteral(" Nada foi alterado.")};
-    }
+    return resultadoDe([&] { ParaServidor(pedido).executar(); });
 }
 
 }  // namespace painel::servidor
