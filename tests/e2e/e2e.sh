@@ -82,6 +82,80 @@ terminou() {
 }
 login=$'Corvana Sistemas de Computadores Ltda.'
 
+# The manager by the demo master password: DIANA with code 4444 and every right, saved; Sair ends
+# the program.
+gravar_diana() {
+  local gerente novo
+  iniciar_painel
+  teclar alt+a
+  janela "$login" >/dev/null || falha "the login did not open"
+  digitar mestre                      # the demo master password
+  teclar Return
+  gerente=$(janela "Gerente de Acessos") || falha "the master password did not open the manager"
+  digitar DIANA
+  teclar Tab
+  digitar 4444
+  teclar Tab
+  digitar 4444
+  teclar Tab
+  teclar alt+m                        # Marcar tudo
+  teclar alt+g                        # Gravar: the manager closes and a new one opens
+  for _ in $(seq 100); do
+    novo=$(xdotool search --onlyvisible --name '^Gerente de Acessos$' 2>/dev/null | tail -n 1)
+    [ -n "$novo" ] && [ "$novo" != "$gerente" ] && break
+    sleep 0.1
+  done
+  [ -n "$novo" ] && [ "$novo" != "$gerente" ] || falha "the manager did not open again after the save"
+  janela "Gerente de Acessos" >/dev/null
+  teclar alt+s                        # Sair ends the program
+  terminou || falha "Sair did not end the program"
+}
+
+# The manager's Alt+C: the main database adjustment, then the advanced parameters saved with
+# parameter 1 (the backup computer) as $1; back in the manager, Sair.
+gravar_parametro_1() {
+  iniciar_painel
+  teclar alt+a
+  janela "$login" >/dev/null || falha "the login did not open"
+  digitar mestre
+  teclar Return
+  janela "Gerente de Acessos" >/dev/null || falha "the master password did not open the manager"
+  teclar alt+c
+  janela "Configuração avançada do ELOVIA" >/dev/null || falha "Alt+C did not open the advanced configuration"
+  teclar ctrl+a                       # the first value's cell is open
+  digitar "$1"
+  teclar Return
+  teclar alt+g
+  sem_janela "Configuração avançada do ELOVIA" || falha "Gravar e sair did not close the form"
+  janela "Gerente de Acessos" >/dev/null || falha "the manager did not come back"
+  teclar alt+s
+  terminou || falha "Sair did not end the program"
+}
+
+# No INICIO.DAD: the start-up asks for the school configuration; the operator picks the listed
+# school ESCOLA1 and presses "Usar". The form stays open; its new window's id is left in $novo.
+escolher_escola1() {
+  local config
+  rm -f "$elovia3/E3BASICO/INICIO.DAD"
+  "$elovia3/painel" >"$trabalho/painel.log" 2>&1 &
+  painel_pid=$!
+  pids+=($painel_pid)
+  janela CORVANA >/dev/null || falha "no 'PRECISO DA CONFIGURAÇÃO DA ESCOLA' box"
+  teclar Return
+  config=$(janela "CONFIG CORVANA SISTEMAS") || falha "the school configuration did not open"
+  teclar Right                        # "Uso do Programador" (the tab bar has the focus)
+  teclar Tab                          # the school list, on its first school
+  teclar Tab                          # Usar
+  teclar space
+  for _ in $(seq 100); do
+    novo=$(xdotool search --onlyvisible --name '^CONFIG CORVANA SISTEMAS$' 2>/dev/null | tail -n 1)
+    [ -n "$novo" ] && [ "$novo" != "$config" ] && break
+    sleep 0.1
+  done
+  [ -n "$novo" ] && [ "$novo" != "$config" ] || falha "the form did not come back after the save"
+  [ "$(tr -d '\r' < "$elovia3/E3BASICO/INICIO.DAD")" = ESCOLA1 ] || falha "INICIO.DAD holds '$(cat "$elovia3/E3BASICO/INICIO.DAD")'"
+}
+
 case "$cenario" in
   instalacao-antiga)
     # The old installation of the Access fixtures in place of the demo, converted by painel-importar,
@@ -133,50 +207,11 @@ case "$cenario" in
     auditoria=$(sql "SELECT operador || '|' || programa || '|' || acao FROM $operacoes.auditoria")
     [ "$auditoria" = "BRUNO|BIBLIOTECA.EXE|ENTRADA" ] || falha "AUDITORIA on the server holds '$auditoria'"
 
-    iniciar_painel
-    teclar alt+a
-    janela "$login" >/dev/null || falha "the login did not open"
-    digitar mestre                    # the demo master password
-    teclar Return
-    gerente=$(janela "Gerente de Acessos") || falha "the master password did not open the manager"
-    digitar DIANA
-    teclar Tab
-    digitar 4444
-    teclar Tab
-    digitar 4444
-    teclar Tab
-    teclar alt+m                      # Marcar tudo
-    teclar alt+g                      # Gravar
-    for _ in $(seq 100); do
-      novo=$(xdotool search --onlyvisible --name '^Gerente de Acessos$' 2>/dev/null | tail -n 1)
-      [ -n "$novo" ] && [ "$novo" != "$gerente" ] && break
-      sleep 0.1
-    done
-    [ -n "$novo" ] && [ "$novo" != "$gerente" ] || falha "the manager did not open again after the save"
-    janela "Gerente de Acessos" >/dev/null
-    teclar alt+s
-    terminou || falha "Sair did not end the program"
+    gravar_diana
     [ "$(sql "SELECT count(*) FROM $operacoes.acesso WHERE operador = 'DIANA' AND programa3 <> 0")" = 1 ] ||
       falha "DIANA is not on the server with her rights"
 
-    rm -f "$elovia3/E3BASICO/INICIO.DAD"
-    "$elovia3/painel" >"$trabalho/painel.log" 2>&1 &
-    painel_pid=$!
-    pids+=($painel_pid)
-    janela CORVANA >/dev/null || falha "no 'PRECISO DA CONFIGURAÇÃO DA ESCOLA' box"
-    teclar Return
-    config=$(janela "CONFIG CORVANA SISTEMAS") || falha "the school configuration did not open"
-    teclar Right
-    teclar Tab
-    teclar Tab                        # Usar
-    teclar space
-    for _ in $(seq 100); do
-      novo=$(xdotool search --onlyvisible --name '^CONFIG CORVANA SISTEMAS$' 2>/dev/null | tail -n 1)
-      [ -n "$novo" ] && [ "$novo" != "$config" ] && break
-      sleep 0.1
-    done
-    [ -n "$novo" ] && [ "$novo" != "$config" ] || falha "the form did not come back after the save"
-    [ "$(tr -d '\r' < "$elovia3/E3BASICO/INICIO.DAD")" = ESCOLA1 ] || falha "INICIO.DAD holds '$(cat "$elovia3/E3BASICO/INICIO.DAD")'"
+    escolher_escola1
     "$programas/painel-fechar" "$novo" || falha "the form could not be asked to close"
     terminou || falha "closing the form did not end the program"
 
@@ -185,22 +220,7 @@ case "$cenario" in
     export ELOVIA_UNIDADES="C=$trabalho/c;D=$trabalho/d"
     mkdir -p "$trabalho/d"
     computador=$(hostname | cut -d. -f1)
-    iniciar_painel
-    teclar alt+a
-    janela "$login" >/dev/null || falha "the login did not open"
-    digitar mestre
-    teclar Return
-    janela "Gerente de Acessos" >/dev/null || falha "the master password did not open the manager"
-    teclar alt+c
-    janela "Configuração avançada do ELOVIA" >/dev/null || falha "Alt+C did not open the advanced configuration"
-    teclar ctrl+a
-    digitar "$computador"
-    teclar Return
-    teclar alt+g
-    sem_janela "Configuração avançada do ELOVIA" || falha "Gravar e sair did not close the form"
-    janela "Gerente de Acessos" >/dev/null || falha "the manager did not come back"
-    teclar alt+s
-    terminou || falha "Sair did not end the program"
+    gravar_parametro_1 "$computador"
     [ "$(sql "SELECT count(*) FROM $operacoes.configuracao")" = 135 ] || falha "CONFIGURACAO does not hold 135 records"
     [ "$(sql "SELECT opcao FROM $operacoes.configuracao ORDER BY painel_linha LIMIT 1")" = "$computador" ] ||
       falha "parameter 1 was not stored"
@@ -291,29 +311,7 @@ case "$cenario" in
     [ "$(cat "$trabalho/c/ELOVIA/SERVICO.DAD")" = "48 " ] || falha "SERVICO.DAD holds '$(cat "$trabalho/c/ELOVIA/SERVICO.DAD")'"
     ;;
   gerente)
-    iniciar_painel
-    teclar alt+a
-    janela "$login" >/dev/null || falha "the login did not open"
-    digitar mestre                    # the demo master password
-    teclar Return
-    gerente=$(janela "Gerente de Acessos") || falha "the master password did not open the manager"
-    digitar DIANA
-    teclar Tab
-    digitar 4444
-    teclar Tab
-    digitar 4444
-    teclar Tab
-    teclar alt+m                      # Marcar tudo
-    teclar alt+g                      # Gravar: the manager closes and a new one opens
-    for _ in $(seq 100); do
-      novo=$(xdotool search --onlyvisible --name '^Gerente de Acessos$' 2>/dev/null | tail -n 1)
-      [ -n "$novo" ] && [ "$novo" != "$gerente" ] && break
-      sleep 0.1
-    done
-    [ -n "$novo" ] && [ "$novo" != "$gerente" ] || falha "the manager did not open again after the save"
-    janela "Gerente de Acessos" >/dev/null
-    teclar alt+s                      # Sair ends the program
-    terminou || falha "Sair did not end the program"
+    gravar_diana
 
     iniciar_painel
     teclar alt+b                      # Biblioteca
@@ -346,26 +344,7 @@ case "$cenario" in
     terminou || falha "Sair did not end the program"
     ;;
   configuracao)
-    # No INICIO.DAD: the start-up asks for the school configuration; the operator picks the
-    # listed school ESCOLA1 and presses "Usar".
-    rm -f "$elovia3/E3BASICO/INICIO.DAD"
-    "$elovia3/painel" >"$trabalho/painel.log" 2>&1 &
-    painel_pid=$!
-    pids+=($painel_pid)
-    janela CORVANA >/dev/null || falha "no 'PRECISO DA CONFIGURAÇÃO DA ESCOLA' box"
-    teclar Return
-    config=$(janela "CONFIG CORVANA SISTEMAS") || falha "the school configuration did not open"
-    teclar Right                      # "Uso do Programador" (the tab bar has the focus)
-    teclar Tab                        # the school list, on its first school
-    teclar Tab                        # Usar
-    teclar space
-    for _ in $(seq 100); do
-      novo=$(xdotool search --onlyvisible --name '^CONFIG CORVANA SISTEMAS$' 2>/dev/null | tail -n 1)
-      [ -n "$novo" ] && [ "$novo" != "$config" ] && break
-      sleep 0.1
-    done
-    [ -n "$novo" ] && [ "$novo" != "$config" ] || falha "the form did not come back after the save"
-    [ "$(tr -d '\r' < "$elovia3/E3BASICO/INICIO.DAD")" = ESCOLA1 ] || falha "INICIO.DAD holds '$(cat "$elovia3/E3BASICO/INICIO.DAD")'"
+    escolher_escola1
     [ "$(cat "$trabalho/c/ELOVIA/SERVICO.DAD")" = "48 " ] || falha "C:\ELOVIA\SERVICO.DAD holds '$(cat "$trabalho/c/ELOVIA/SERVICO.DAD")'"
     [ "$(cat "$trabalho/c/SERVICO.DAD")" = "48 " ] || falha "C:\SERVICO.DAD holds '$(cat "$trabalho/c/SERVICO.DAD")'"
     kill -0 "$painel_pid" 2>/dev/null || falha "the program ended before the form was closed"
@@ -413,28 +392,13 @@ case "$cenario" in
     mkdir -p "$trabalho/d"
     operacoes="$elovia3/ESCOLA1/E3BASICO/MSDOS7.MDB"
     computador=$(hostname | cut -d. -f1)
-    iniciar_painel
-    teclar alt+a
-    janela "$login" >/dev/null || falha "the login did not open"
-    digitar mestre
-    teclar Return
-    janela "Gerente de Acessos" >/dev/null || falha "the master password did not open the manager"
-    teclar alt+c
-    janela "Configuração avançada do ELOVIA" >/dev/null || falha "Alt+C did not open the advanced configuration"
-    teclar ctrl+a                     # the first value's cell is open
-    digitar "$computador"
-    teclar Return
-    teclar alt+g
-    sem_janela "Configuração avançada do ELOVIA" || falha "Gravar e sair did not close the form"
+    gravar_parametro_1 "$computador"
     [ "$(sqlite3 "$operacoes" "SELECT COUNT(*) FROM CONFIGURACAO")" = 135 ] || falha "CONFIGURACAO does not hold 135 records"
     [ "$(sqlite3 "$operacoes" "SELECT OPCAO FROM CONFIGURACAO ORDER BY rowid LIMIT 1")" = "$computador" ] ||
       falha "parameter 1 was not stored"
     [ "$(tr -d '\r' < "$trabalho/d/BACKUP/BAK.BAK")" = 1 ] || falha "no BAK.BAK in D:\\BACKUP"
     [ "$(sqlite3 "$elovia3/ESCOLA1/ARQUIVO.MDB" "SELECT COUNT(*) FROM sqlite_schema WHERE name = 'CX'")" = 1 ] ||
       falha "the adjustment did not copy the missing table CX"
-    janela "Gerente de Acessos" >/dev/null || falha "the manager did not come back"
-    teclar alt+s
-    terminou || falha "Sair did not end the program"
 
     iniciar_painel
     teclar alt+s                      # on the backup computer the exit asks first
