@@ -12,21 +12,10 @@ namespace painel {
 
 namespace {
 
-QString exigirEsquema(const ServidorDaInstalacao& servidor, const QString& caminhoLogico) {
-    const auto esquema = esquemaDoCaminho(servidor.caminhoBase, caminhoLogico);
-    if (!esquema)
-        throw Erro(erros::ArquivoBancoNaoEncontrado,
-                   QStringLiteral("O arquivo '%1' não fica na pasta da instalação guardada no servidor.").arg(caminhoLogico));
-    return *esquema;
-}
-
-// The server schema of a path, when the installation keeps it on a server.
-std::optional<std::pair<QString, QString>> noServidor(const QString& caminhoLogico) {
+// Whether the installation keeps the database of this path on its server.
+bool noServidor(const QString& caminhoLogico) {
     const auto& servidor = servidorAtual();
-    if (!servidor) return std::nullopt;
-    const auto esquema = esquemaDoCaminho(servidor->caminhoBase, caminhoLogico);
-    if (!esquema) return std::nullopt;
-    return std::make_pair(servidor->uri, *esquema);
+    return servidor && esquemaDoCaminho(servidor->caminhoBase, caminhoLogico).has_value();
 }
 
 }  // namespace
@@ -50,17 +39,17 @@ BancoDados BancoDados::abrirArquivo(const QString& caminhoLogico) { return Banco
 BancoDados BancoDados::criarArquivo(const QString& caminhoLogico) { return BancoDados(MotorSqlite::criar(caminhoLogico)); }
 
 BancoDados BancoDados::abrirNoServidor(const ServidorDaInstalacao& servidor, const QString& caminhoLogico) {
-    return BancoDados(MotorPostgres::abrir(servidor.uri, exigirEsquema(servidor, caminhoLogico), caminhoLogico));
+    return BancoDados(MotorPostgres::abrir(servidor.uri, esquemaExigido(servidor, caminhoLogico), caminhoLogico));
 }
 
 BancoDados BancoDados::criarNoServidor(const ServidorDaInstalacao& servidor, const QString& caminhoLogico) {
-    return BancoDados(MotorPostgres::criar(servidor.uri, exigirEsquema(servidor, caminhoLogico), caminhoLogico));
+    return BancoDados(MotorPostgres::criar(servidor.uri, esquemaExigido(servidor, caminhoLogico), caminhoLogico));
 }
 
 std::vector<BancoDados> BancoDados::abrirNoMesmoInstante(const ServidorDaInstalacao& servidor,
                                                          const QStringList& caminhosLogicos) {
     std::vector<std::pair<QString, QString>> esquemas;
-    for (const QString& caminho : caminhosLogicos) esquemas.emplace_back(exigirEsquema(servidor, caminho), caminho);
+    for (const QString& caminho : caminhosLogicos) esquemas.emplace_back(esquemaExigido(servidor, caminho), caminho);
     std::vector<BancoDados> bancos;
     for (auto& motor : MotorPostgres::abrirNoMesmoInstante(servidor.uri, esquemas)) bancos.push_back(BancoDados(std::move(motor)));
     return bancos;
@@ -105,7 +94,7 @@ void BancoDados::acrescentarCampo(const QString& tabela, const DefinicaoCampo& c
 
 void BancoDados::copiarTabela(const QString& tabela, const QString& arquivoDestino) {
     MotorBanco& motor = exigirMotor();
-    const bool destinoNoServidor = noServidor(arquivoDestino).has_value();
+    const bool destinoNoServidor = noServidor(arquivoDestino);
     if (destinoNoServidor == (dynamic_cast<MotorSqlite*>(&motor) == nullptr)) {
         motor.copiarTabela(tabela, arquivoDestino);
         return;

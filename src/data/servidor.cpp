@@ -38,7 +38,6 @@ void conferirServidor() {
     if (const auto& s = servidor()) ConexaoPg(s->uri, QStringLiteral("public"), s->uri);
 }
 
-namespace {
 
 QString esquemaExigido(const ServidorDaInstalacao& servidor, const QString& caminhoLogico) {
     const auto esquema = esquemaDoCaminho(servidor.caminhoBase, caminhoLogico);
@@ -47,8 +46,6 @@ QString esquemaExigido(const ServidorDaInstalacao& servidor, const QString& cami
                    QStringLiteral("O arquivo '%1' não fica na pasta da instalação guardada no servidor.").arg(caminhoLogico));
     return *esquema;
 }
-
-}  // namespace
 
 QStringList bancosNoServidor(const ServidorDaInstalacao& servidor) {
     ConexaoPg conexao(servidor.uri, QStringLiteral("public"), servidor.uri);

@@ -35,6 +35,8 @@ void renomearNoServidor(const ServidorDaInstalacao& servidor, const std::vector<
 // The schema that holds a database file of the installation: its logical path after
 // `caminhoBase`, in lower case, with '/' for each separator. None for a path outside it.
 std::optional<QString> esquemaDoCaminho(const QString& caminhoBase, const QString& caminhoLogico);
+// The same for a path that must be below the server's installation: 3024 when it is not.
+QString esquemaExigido(const ServidorDaInstalacao& servidor, const QString& caminhoLogico);
 // The way back: the logical path of the file a schema stands for.
 QString caminhoDoEsquema(const QString& caminhoBase, const QString& esquema);
 
