@@ -136,9 +136,10 @@ void GravadorZip::iniciarEntrada(const QString& nome, const QDateTime& modificad
     emEntrada_ = true;
 }
 
-void GravadorZip::gravarDados(const void* dados, std::size_t tamanho) {
+void GravadorZip::gravarDados(const void* dados, std::size_t tamanho, std::uint64_t tamanhoOriginal) {
     saida_.gravar(dados, tamanho);
     entradas_.back().comprimido += tamanho;
+    entradas_.back().trechos.push_back({tamanho, tamanhoOriginal});
 }
 
 void GravadorZip::concluirEntrada(std::uint32_t crc, std::uint64_t tamanho) {

@@ -19,6 +19,14 @@ class GravadorZip {
 public:
     enum Metodo : std::uint16_t { Armazenado = 0, Deflate = 8 };
 
+    // One handing-over of an entry's data. A deflated entry's pieces were each compressed on
+    // their own, every one but the last ending its stream open at a byte boundary: a reader may
+    // start at any of them.
+    struct Trecho {
+        std::uint64_t comprimido = 0;
+        std::uint64_t tamanho = 0;  // before compression
+    };
+
     struct Entrada {
         QByteArray nome;  // UTF-8, '/' between folders
         QDateTime modificado;
@@ -29,6 +37,7 @@ public:
         std::uint64_t tamanho = 0;
         std::uint64_t comprimido = 0;
         std::uint64_t deslocamento = 0;  // of the local header
+        std::vector<Trecho> trechos;     // as written; none when the entry was read from an archive
     };
 
     explicit GravadorZip(ArquivoProvisorio& saida) : saida_(saida) {}
@@ -38,7 +47,8 @@ public:
     // archiver keeps them.
     void iniciarEntrada(const QString& nome, const QDateTime& modificado, Metodo metodo, std::uint64_t tamanhoMaximo,
                         unsigned modo = 0644);
-    void gravarDados(const void* dados, std::size_t tamanho);
+    // `tamanhoOriginal`: what the data stands for before compression.
+    void gravarDados(const void* dados, std::size_t tamanho, std::uint64_t tamanhoOriginal);
     void concluirEntrada(std::uint32_t crc, std::uint64_t tamanho);
     // Drops the entry begun last, as if it had never been started.
     void descartarEntrada();

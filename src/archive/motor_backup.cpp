@@ -526,7 +526,7 @@ private:
                     previsto = p->tamanhoArquivo;
                 }
                 const auto& dados = p->armazenado ? p->dados : p->comprimido;
-                gravador.gravarDados(dados.data(), dados.size());
+                gravador.gravarDados(dados.data(), dados.size(), p->dados.size());
                 if (pedido_.aposGravar)
                     pedido_.aposGravar(saida.tamanho());
                 crc = crc32Unido(crc, p->crc, p->dados.size());
