@@ -29,11 +29,16 @@ public:
     Bits(const std::uint8_t* dados, std::size_t tamanho) : dados_(dados), tamanho_(tamanho) {}
 
     std::uint32_t ver(unsigned n) {
+        garantir(n);
+        return espiar(n);
+    }
+    // Makes sure of `n` bits (at most 56), for espiar() and pular() to use without checking.
+    void garantir(unsigned n) {
         if (quantos_ < n)
             encher();
-        return std::uint32_t(buffer_ & ((std::uint64_t(1) << n) - 1));
     }
-    // Only bits that ver() has made sure of.
+    std::uint32_t espiar(unsigned n) const { return std::uint32_t(buffer_ & ((std::uint64_t(1) << n) - 1)); }
+    // Only bits that ver() or garantir() has made sure of.
     void pular(unsigned n) {
         buffer_ >>= n;
         quantos_ -= n;
@@ -81,6 +86,9 @@ private:
     std::uint64_t posicao_ = 0;
 };
 
+constexpr unsigned MaximoBits = 15;  // of a code
+constexpr unsigned MaisLongo = MaximoBits + 7;  // a code and its extra bits
+
 // A canonical Huffman code of a block: codes up to Raiz bits are looked up at once, longer ones
 // (rare) walked a bit at a time.
 class Huffman {
@@ -110,8 +118,9 @@ public:
             }
     }
 
+    // With at least Raiz bits made sure of.
     unsigned decodificar(Bits& bits) const {
-        const std::uint16_t achado = tabela_[bits.ver(Raiz)];
+        const std::uint16_t achado = tabela_[bits.espiar(Raiz)];
         if (achado) {
             bits.pular(achado & 15u);
             return achado >> 4;
@@ -130,8 +139,7 @@ public:
     }
 
 private:
-    static constexpr unsigned MaximoBits = 15;
-    static constexpr unsigned Raiz = 10;
+    static constexpr unsigned Raiz = 12;
     std::uint16_t contagem_[MaximoBits + 1] = {};
     std::uint16_t ordenados_[288] = {};
     std::uint16_t tabela_[1u << Raiz] = {};  // symbol << 4 | length; 0: a longer code
@@ -152,6 +160,7 @@ void lerCodigosDinamicos(Bits& bits, Huffman& literais, Huffman& distancias) {
     codigosDosComprimentos.montar(comprimentos, 19);
     std::fill(std::begin(comprimentos), std::end(comprimentos), 0);
     for (unsigned i = 0; i < nLiterais + nDistancias;) {
+        bits.garantir(MaisLongo);
         const unsigned s = codigosDosComprimentos.decodificar(bits);
         unsigned repetir = 1, valor = s;
         if (s == 16) {
@@ -207,6 +216,8 @@ PosicoesDoFluxo posicoes(const std::uint8_t* fluxo, std::size_t tamanho) {
             invalido();
         }
         for (;;) {
+            // a length and its distance, extra bits included, take at most 48 bits
+            bits.garantir(48);
             const unsigned s = literais.decodificar(bits);
             if (s < 256)
                 continue;
@@ -214,11 +225,11 @@ PosicoesDoFluxo posicoes(const std::uint8_t* fluxo, std::size_t tamanho) {
                 break;
             if (s - 257 >= 29)
                 invalido();
-            bits.ler(ExtraComprimento[s - 257]);
+            bits.pular(ExtraComprimento[s - 257]);
             const unsigned d = distancias.decodificar(bits);
             if (d >= 30)
                 invalido();
-            bits.ler(ExtraDistancia[d]);
+            bits.pular(ExtraDistancia[d]);
             if (bits.passouDoFim())
                 invalido();
         }
