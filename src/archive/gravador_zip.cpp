@@ -83,6 +83,25 @@ QByteArray cabecalhoLocal(const GravadorZip::Entrada& e) {
         .dados();
 }
 
+// Pieces of at most 64 MiB and a field well within the 65,535 bytes of all the extra fields.
+constexpr std::uint64_t MaiorTrecho = 64u << 20;
+constexpr std::size_t MaisTrechos = 15000;
+
+QByteArray campoTrechos(const GravadorZip::Entrada& e) {
+    const auto& t = e.trechos;
+    if (e.metodo != GravadorZip::Deflate || t.empty() || t.size() > MaisTrechos || t[0].tamanho == 0 ||
+        t[0].tamanho > MaiorTrecho)
+        return {};
+    Bytes campo;
+    campo.u32(std::uint32_t(t[0].tamanho));
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if ((i + 1 < t.size() && t[i].tamanho != t[0].tamanho) || t[i].comprimido >= Limite32)
+            return {};
+        campo.u32(std::uint32_t(t[i].comprimido));
+    }
+    return Bytes().u16(GravadorZip::CampoTrechos).u16(std::uint16_t(campo.dados().size())).bytes(campo.dados()).dados();
+}
+
 QByteArray cabecalhoCentral(const GravadorZip::Entrada& e) {
     // An entry whose local header has zip64 sizes keeps them in the central one too, so that both
     // agree; otherwise only what overflows goes into the zip64 field, in the format's order.
@@ -96,6 +115,7 @@ QByteArray cabecalhoCentral(const GravadorZip::Entrada& e) {
     QByteArray extra = carimboUt(e.modificado);
     if (!zip64.dados().isEmpty())
         extra += Bytes().u16(0x0001).u16(std::uint16_t(zip64.dados().size())).bytes(zip64.dados()).dados();
+    extra += campoTrechos(e);
     const std::uint16_t versao = zip64.dados().isEmpty() ? VersaoBase : VersaoZip64;
     return Bytes()
         .u32(0x02014b50)
@@ -120,6 +140,26 @@ QByteArray cabecalhoCentral(const GravadorZip::Entrada& e) {
 }
 
 }  // namespace
+
+std::vector<GravadorZip::Trecho> GravadorZip::trechosDoCampo(const std::uint8_t* campo, std::size_t tamanhoCampo,
+                                                             std::uint64_t tamanho, std::uint64_t comprimido) {
+    const auto u32 = [&](std::size_t i) {
+        return std::uint64_t(campo[i]) | std::uint64_t(campo[i + 1]) << 8 | std::uint64_t(campo[i + 2]) << 16 |
+               std::uint64_t(campo[i + 3]) << 24;
+    };
+    if (tamanhoCampo < 8 || tamanhoCampo % 4 != 0)
+        return {};
+    const std::uint64_t n = tamanhoCampo / 4 - 1, porTrecho = u32(0);
+    if (porTrecho == 0 || porTrecho > MaiorTrecho || tamanho <= (n - 1) * porTrecho || tamanho > n * porTrecho)
+        return {};
+    std::vector<Trecho> trechos;
+    std::uint64_t soma = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        trechos.push_back({u32(4 + 4 * i), i + 1 < n ? porTrecho : tamanho - (n - 1) * porTrecho});
+        soma += trechos.back().comprimido;
+    }
+    return soma == comprimido ? trechos : std::vector<Trecho>{};
+}
 
 void GravadorZip::iniciarEntrada(const QString& nome, const QDateTime& modificado, Metodo metodo,
                                  std::uint64_t tamanhoMaximo, unsigned modo) {

@@ -40,6 +40,15 @@ public:
         std::vector<Trecho> trechos;     // as written; none when the entry was read from an archive
     };
 
+    // The central directory's record of a deflated entry's pieces, so that a reader of the archive
+    // may check them apart: an extra field of ours (other readers skip it, as the format asks of
+    // fields they do not know) holding the size before compression of every piece but the last,
+    // then each piece's compressed size, 32-bit little-endian all.
+    static constexpr std::uint16_t CampoTrechos = 0x7470;
+    // The pieces that field describes; none when they do not add up to the entry's sizes.
+    static std::vector<Trecho> trechosDoCampo(const std::uint8_t* campo, std::size_t tamanhoCampo, std::uint64_t tamanho,
+                                              std::uint64_t comprimido);
+
     explicit GravadorZip(ArquivoProvisorio& saida) : saida_(saida) {}
 
     // `tamanhoMaximo` bounds the entry's size: a local header with zip64 sizes is written when

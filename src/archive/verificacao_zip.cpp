@@ -7,7 +7,6 @@
 #include <QString>
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -15,7 +14,6 @@
 #include <libdeflate.h>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <unistd.h>
 #include <zip.h>
@@ -90,37 +88,6 @@ void lerEntrada(zip_t* zip, std::size_t i, const GravadorZip::Entrada& e, std::v
         recusar(QString::fromUtf8(e.nome) + QStringLiteral(" (") + erro + u')');
 }
 
-void lerEm(int descritor, std::uint64_t posicao, std::uint8_t* destino, std::size_t tamanho, const QByteArray& nome) {
-    while (tamanho > 0) {
-        const ssize_t n = ::pread(descritor, destino, tamanho, off_t(posicao));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            recusar(QString::fromUtf8(nome) + QStringLiteral(" (fim inesperado)"));
-        destino += n;
-        posicao += std::uint64_t(n);
-        tamanho -= std::size_t(n);
-    }
-}
-
-// Where the entry's data starts: after its local header, whose name and extra field have their
-// own lengths (libzip has already checked the header against the central directory).
-std::uint64_t inicioDosDados(int descritor, const GravadorZip::Entrada& e) {
-    std::uint8_t cabecalho[30];
-    lerEm(descritor, e.deslocamento, cabecalho, sizeof cabecalho, e.nome);
-    const auto u16 = [&](int i) { return std::uint64_t(cabecalho[i] | (cabecalho[i + 1] << 8)); };
-    if (u16(0) != 0x4b50 || u16(2) != 0x0403)
-        recusar(QString::fromUtf8(e.nome) + QStringLiteral(" (cabeçalho local)"));
-    return e.deslocamento + sizeof cabecalho + u16(26) + u16(28);
-}
-
-// A piece of an entry, as the writer handed it over, that one thread checks.
-struct Parte {
-    std::size_t entrada = 0;
-    std::size_t trecho = 0;
-    std::uint64_t posicao = 0;  // of its data in the archive
-};
-
 // The final empty stored block that closes a piece's open stream.
 constexpr std::uint8_t BlocoFinalVazio[] = {0x01, 0x00, 0x00, 0xFF, 0xFF};
 
@@ -128,28 +95,46 @@ struct LiberarDescompressor {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
-// Checks pieces on their own: each is read, inflated and its CRC taken for the entry's. A piece
-// that is not the last gets a final empty stored block after its open end, so that the inflater
-// must use every byte of it: a block marked final inside it, or an end off the byte boundary where
-// the next piece starts, fails. Taking the pieces apart changes nothing that a reader of the whole
-// stream would see, since a piece that inflates alone refers back to nothing before it.
-class ConferentePartes {
+// Reads an entry whose pieces are known as it is stored and checks each piece on its own: it is
+// inflated and its CRC taken for the entry's. A piece that is not the last gets a final empty
+// stored block after its open end, so that the inflater must use every byte of it: a block marked
+// final inside it, or an end off the byte boundary where the next piece starts, fails. Taking the
+// pieces apart changes nothing that a reader of the whole stream would see, since a piece that
+// inflates alone refers back to nothing before it.
+class ConferenteTrechos {
 public:
-    explicit ConferentePartes(int descritor) : descritor_(descritor), descompressor_(libdeflate_alloc_decompressor()) {
-        if (!descompressor_) {
-            ::close(descritor_);
+    ConferenteTrechos() : descompressor_(libdeflate_alloc_decompressor()) {
+        if (!descompressor_)
             throw std::bad_alloc();
-        }
     }
-    ConferentePartes(const ConferentePartes&) = delete;
-    ConferentePartes& operator=(const ConferentePartes&) = delete;
-    ~ConferentePartes() { ::close(descritor_); }
 
-    std::uint32_t crcDe(const GravadorZip::Entrada& e, const Parte& parte) {
-        const GravadorZip::Trecho& t = e.trechos[parte.trecho];
-        const bool aberto = e.metodo == GravadorZip::Deflate && parte.trecho + 1 < e.trechos.size();
-        lido_.resize(std::size_t(t.comprimido) + (aberto ? sizeof BlocoFinalVazio : 0));
-        lerEm(descritor_, parte.posicao, lido_.data(), std::size_t(t.comprimido), e.nome);
+    void conferir(zip_t* zip, std::size_t i, const GravadorZip::Entrada& e, std::atomic<std::uint64_t>& lidos) {
+        zip_file_t* f = zip_fopen_index(zip, i, ZIP_FL_COMPRESSED);
+        if (!f)
+            recusar(QString::fromUtf8(e.nome) + QStringLiteral(" (") + QString::fromUtf8(zip_strerror(zip)) + u')');
+        const auto fechar = qScopeGuard([&] { zip_fclose(f); });
+        std::uint32_t crc = 0;
+        std::uint64_t comprimido = 0, tamanho = 0;
+        for (std::size_t t = 0; t < e.trechos.size(); ++t) {
+            const bool aberto = e.metodo == GravadorZip::Deflate && t + 1 < e.trechos.size();
+            crc = crc32Unido(crc, crcDe(f, e, e.trechos[t], aberto), e.trechos[t].tamanho);
+            comprimido += e.trechos[t].comprimido;
+            tamanho += e.trechos[t].tamanho;
+            lidos += e.trechos[t].tamanho;
+        }
+        if (comprimido != e.comprimido || tamanho != e.tamanho || crc != e.crc)
+            recusar(QString::fromUtf8(e.nome) + QStringLiteral(" (CRC)"));
+    }
+
+private:
+    std::uint32_t crcDe(zip_file_t* f, const GravadorZip::Entrada& e, const GravadorZip::Trecho& t, bool aberto) {
+        const std::size_t tamanho = std::size_t(t.comprimido);
+        lido_.resize(tamanho + (aberto ? sizeof BlocoFinalVazio : 0));
+        std::size_t lidos = 0;
+        for (zip_int64_t n = 0; lidos < tamanho && (n = zip_fread(f, lido_.data() + lidos, tamanho - lidos)) > 0;)
+            lidos += std::size_t(n);
+        if (lidos != tamanho)
+            recusar(QString::fromUtf8(e.nome) + QStringLiteral(" (fim inesperado)"));
         if (e.metodo == GravadorZip::Armazenado) {
             if (t.comprimido != t.tamanho)
                 recusar(QString::fromUtf8(e.nome));
@@ -166,8 +151,6 @@ public:
         return libdeflate_crc32(0, dados_.data(), dados_.size());
     }
 
-private:
-    int descritor_;
     std::unique_ptr<libdeflate_decompressor, LiberarDescompressor> descompressor_;
     std::vector<std::uint8_t> lido_, dados_;
 };
@@ -180,59 +163,31 @@ void verificarZip(const std::function<int()>& abrirLeitura, const std::vector<Gr
         const Leitor leitor(abrirLeitura());
         conferirDiretorio(leitor.get(), esperadas);
     }
-    // The work: every piece of the entries whose pieces are known, and every other entry whole
-    // (trecho npos), read through libzip.
-    constexpr std::size_t Inteira = std::size_t(-1);
-    std::vector<Parte> partes;
-    std::vector<std::vector<std::uint32_t>> crcs(esperadas.size());
     std::uint64_t total = 0;
-    {
-        const int descritor = abrirLeitura();
-        const auto fechar = qScopeGuard([&] { ::close(descritor); });
-        for (std::size_t i = 0; i < esperadas.size(); ++i) {
-            const GravadorZip::Entrada& e = esperadas[i];
-            total += e.tamanho;
-            if (e.trechos.empty()) {
-                partes.push_back({i, Inteira, 0});
-                continue;
-            }
-            crcs[i].resize(e.trechos.size());
-            std::uint64_t posicao = inicioDosDados(descritor, e), comprimido = 0, tamanho = 0;
-            for (std::size_t t = 0; t < e.trechos.size(); ++t) {
-                partes.push_back({i, t, posicao});
-                posicao += e.trechos[t].comprimido;
-                comprimido += e.trechos[t].comprimido;
-                tamanho += e.trechos[t].tamanho;
-            }
-            if (comprimido != e.comprimido || tamanho != e.tamanho)
-                recusar(QString::fromUtf8(e.nome));
-        }
-    }
-    const auto tamanhoDe = [&](const Parte& p) {
-        return p.trecho == Inteira ? esperadas[p.entrada].tamanho : esperadas[p.entrada].trechos[p.trecho].tamanho;
-    };
-    // Largest first, so that a big entry read whole is not the one left reading at the end.
-    std::stable_sort(partes.begin(), partes.end(), [&](const Parte& a, const Parte& b) { return tamanhoDe(a) > tamanhoDe(b); });
+    for (const auto& e : esperadas)
+        total += e.tamanho;
+    // Largest first, so that a big database is not the one entry left reading at the end.
+    std::vector<std::size_t> ordem(esperadas.size());
+    for (std::size_t i = 0; i < ordem.size(); ++i)
+        ordem[i] = i;
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [&](std::size_t a, std::size_t b) { return esperadas[a].tamanho > esperadas[b].tamanho; });
     std::atomic<std::size_t> proxima{0};
     std::atomic<std::uint64_t> lidos{0};
     std::atomic<bool> falhou{false};
     const auto trabalhar = [&] {
         try {
-            ConferentePartes conferente(abrirLeitura());
-            std::optional<Leitor> leitor;  // for the entries read whole
-            std::vector<char> memoria;
-            for (std::size_t n; !falhou && (n = proxima++) < partes.size();) {
-                const Parte& p = partes[n];
-                if (p.trecho != Inteira) {
-                    crcs[p.entrada][p.trecho] = conferente.crcDe(esperadas[p.entrada], p);
-                    lidos += tamanhoDe(p);
+            const Leitor leitor(abrirLeitura());
+            ConferenteTrechos conferente;
+            std::vector<char> memoria;  // for the entries read whole
+            for (std::size_t n; !falhou && (n = proxima++) < ordem.size();) {
+                const std::size_t i = ordem[n];
+                if (!esperadas[i].trechos.empty()) {
+                    conferente.conferir(leitor.get(), i, esperadas[i], lidos);
                     continue;
                 }
-                if (!leitor) {
-                    leitor.emplace(abrirLeitura());
-                    memoria.resize(1 << 20);
-                }
-                lerEntrada(leitor->get(), p.entrada, esperadas[p.entrada], memoria, lidos);
+                memoria.resize(1 << 20);
+                lerEntrada(leitor.get(), i, esperadas[i], memoria, lidos);
             }
         } catch (...) {
             falhou = true;
@@ -250,13 +205,6 @@ void verificarZip(const std::function<int()>& abrirLeitura, const std::vector<Gr
     }
     for (auto& t : trabalhos)
         t.get();  // the first failure, if any
-    for (std::size_t i = 0; i < esperadas.size(); ++i) {
-        std::uint32_t crc = 0;
-        for (std::size_t t = 0; t < crcs[i].size(); ++t)
-            crc = crc32Unido(crc, crcs[i][t], esperadas[i].trechos[t].tamanho);
-        if (!crcs[i].empty() && crc != esperadas[i].crc)
-            recusar(QString::fromUtf8(esperadas[i].nome) + QStringLiteral(" (CRC)"));
-    }
     if (progresso)
         progresso(100);
 }

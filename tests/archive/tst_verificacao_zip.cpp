@@ -3,12 +3,14 @@
 // would trip on: a changed byte, a piece whose stream ends before the next one starts, pieces that
 // do not add up to the entry.
 #include "archive/arquivo_provisorio.h"
+#include "archive/conferencia_zip.h"
 #include "archive/deflate_blocos.h"
 #include "archive/gravador_zip.h"
 #include "archive/verificacao_zip.h"
 #include "platform/erro.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 #include <functional>
 #include <random>
@@ -140,6 +142,89 @@ private slots:
             QCOMPARE(ultimoPercentual, 100);
         else
             QVERIFY2(recusa.startsWith(QStringLiteral("Arquivo compactado com defeito: ")), qPrintable(recusa));
+    }
+
+    // The central directory's record of the pieces, as an archive already on disk gives it back.
+    void campoDosTrechos_data() {
+        QTest::addColumn<QByteArray>("campo");
+        QTest::addColumn<quint64>("tamanho");
+        QTest::addColumn<quint64>("comprimido");
+        QTest::addColumn<int>("trechos");
+        const auto campo = [](std::initializer_list<std::uint32_t> valores) {
+            QByteArray b;
+            for (const std::uint32_t v : valores)
+                for (int i = 0; i < 4; ++i)
+                    b.append(char((v >> (8 * i)) & 0xFF));
+            return b;
+        };
+        QTest::newRow("três pedaços") << campo({1000, 300, 310, 20}) << quint64(2050) << quint64(630) << 3;
+        QTest::newRow("um pedaço") << campo({50, 20}) << quint64(50) << quint64(20) << 1;
+        QTest::newRow("comprimidos que não somam") << campo({1000, 300, 310, 20}) << quint64(2050) << quint64(631) << 0;
+        QTest::newRow("tamanho além dos pedaços") << campo({1000, 300, 310, 20}) << quint64(3001) << quint64(630) << 0;
+        QTest::newRow("último pedaço vazio") << campo({1000, 300, 310, 20}) << quint64(2000) << quint64(630) << 0;
+        QTest::newRow("pedaço de tamanho zero") << campo({0, 300}) << quint64(0) << quint64(300) << 0;
+        QTest::newRow("pedaço grande demais") << campo({0x7FFFFFFF, 300}) << quint64(0x7FFFFFFF) << quint64(300) << 0;
+        QTest::newRow("campo cortado") << campo({1000, 300}).left(6) << quint64(1000) << quint64(300) << 0;
+    }
+    void campoDosTrechos() {
+        QFETCH(QByteArray, campo);
+        QFETCH(quint64, tamanho);
+        QFETCH(quint64, comprimido);
+        QFETCH(int, trechos);
+        const auto lidos = GravadorZip::trechosDoCampo(reinterpret_cast<const std::uint8_t*>(campo.constData()),
+                                                       std::size_t(campo.size()), tamanho, comprimido);
+        QCOMPARE(int(lidos.size()), trechos);
+        std::uint64_t soma = 0;
+        for (const auto& t : lidos)
+            soma += t.tamanho;
+        QVERIFY(lidos.empty() || soma == tamanho);
+    }
+
+    // An archive on disk is checked by the pieces its central directory records: boundaries that
+    // add up but are not where the pieces start are refused, though the stream itself is whole
+    // (a reader of the whole entry would take it); a record that does not add up is no record, and
+    // the entry is read whole.
+    void arquivoJaGravado_data() {
+        QTest::addColumn<int>("deslocarFronteira");
+        QTest::addColumn<bool>("estragarRegistro");
+        QTest::addColumn<bool>("aceito");
+        QTest::newRow("como gravado") << 0 << false << true;
+        QTest::newRow("fronteira registrada fora do lugar") << 3 << false << false;
+        QTest::newRow("registro que não soma: lido inteiro") << 0 << true << true;
+    }
+    void arquivoJaGravado() {
+        QFETCH(int, deslocarFronteira);
+        QFETCH(bool, estragarRegistro);
+        QFETCH(bool, aceito);
+        QTemporaryDir pasta;
+        const QString caminho = pasta.filePath(QStringLiteral("SEGUNDA.ZIP"));
+        {
+            ArquivoProvisorio saida(caminho);
+            gravar(saida, false);
+            saida.confirmar();
+        }
+        QFile arquivo(caminho);
+        QVERIFY(arquivo.open(QIODevice::ReadWrite));
+        QByteArray bytes = arquivo.readAll();
+        // the database's record: the field's id and its 16 bytes (the piece size, three pieces)
+        const qsizetype campo = bytes.lastIndexOf(QByteArray::fromHex("70741000"));
+        QVERIFY(campo > bytes.size() / 2);
+        const auto u32 = [&](qsizetype i) { return qFromLittleEndian<std::uint32_t>(bytes.constData() + i); };
+        const auto definir = [&](qsizetype i, std::uint32_t v) { qToLittleEndian(v, bytes.data() + i); };
+        definir(campo + 8, u32(campo + 8) + std::uint32_t(deslocarFronteira));
+        definir(campo + 12, u32(campo + 12) - std::uint32_t(deslocarFronteira));
+        if (estragarRegistro)
+            definir(campo + 8, u32(campo + 8) + 1);
+        arquivo.seek(0);
+        arquivo.write(bytes);
+        arquivo.close();
+        QString recusa;
+        try {
+            QCOMPARE(conferirArquivoZip(caminho, [](int) {}), 2);
+        } catch (const Erro& e) {
+            recusa = e.descricao();
+        }
+        QVERIFY2(recusa.isEmpty() == aceito, qPrintable(recusa));
     }
 };
 
