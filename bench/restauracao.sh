@@ -35,4 +35,4 @@ for ((i = 0; i < rodadas; i++)); do
 done
 mediana() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 n=$(mediana "${nosso[@]}"); u=$(mediana "${dele[@]}")
-echo "restore of ${tamanho} MB: painel-restaurar ${n}s, unzip -o ${u}s, ratio $(echo "scale=2; $n / $u" | bc)x (goal <= 1.5x)"
+echo "restore of ${tamanho} MB: painel-restaurar ${n}s, unzip -o ${u}s, ratio $(echo "scale=2; $n / $u" | bc)x (goal <= 1.2x)"

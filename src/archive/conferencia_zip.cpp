@@ -20,8 +20,8 @@ struct FecharZip {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
 
-// What the central directory says of each entry: what the data must then agree with. The pieces
-// of a deflated entry written by the backup are checked apart; any other entry is read whole.
+// What the central directory says of each entry: what the data must then agree with. A deflated
+// entry that records its pieces is read by them; any other entry is read whole.
 std::vector<GravadorZip::Entrada> entradasDe(const QByteArray& host) {
     int erro = 0;
     const std::unique_ptr<zip_t, FecharZip> zip(zip_open(host.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &erro));
@@ -43,10 +43,7 @@ std::vector<GravadorZip::Entrada> entradasDe(const QByteArray& host) {
         e.crc = st.crc;
         e.tamanho = st.size;
         e.comprimido = st.comp_size;
-        zip_uint16_t tamanhoCampo = 0;
-        if (const zip_uint8_t* campo = zip_file_extra_field_get_by_id(zip.get(), zip_uint64_t(i), GravadorZip::CampoTrechos, 0,
-                                                                      &tamanhoCampo, ZIP_FL_CENTRAL))
-            e.trechos = GravadorZip::trechosDoCampo(campo, tamanhoCampo, e.tamanho, e.comprimido);
+        e.trechos = trechosDaEntrada(zip.get(), zip_uint64_t(i));
         entradas.push_back(e);
     }
     return entradas;

@@ -83,9 +83,12 @@ QByteArray cabecalhoLocal(const GravadorZip::Entrada& e) {
         .dados();
 }
 
-// Pieces of at most 64 MiB and a field well within the 65,535 bytes of all the extra fields.
-constexpr std::uint64_t MaiorTrecho = 64u << 20;
+// Pieces of at most 16 MiB and a field well within the 65,535 bytes of all the extra fields: a
+// reader holds a piece whole, so a record from an archive of unknown origin stays within that.
+constexpr std::uint64_t MaiorTrecho = 16u << 20;
 constexpr std::size_t MaisTrechos = 15000;
+// What deflate may make of a piece that does not shrink: stored blocks and their headers.
+std::uint64_t maiorComprimido(std::uint64_t tamanho) { return tamanho + tamanho / 16 + 1024; }
 
 QByteArray campoTrechos(const GravadorZip::Entrada& e) {
     const auto& t = e.trechos;
@@ -156,6 +159,8 @@ std::vector<GravadorZip::Trecho> GravadorZip::trechosDoCampo(const std::uint8_t*
     std::uint64_t soma = 0;
     for (std::size_t i = 0; i < n; ++i) {
         trechos.push_back({u32(4 + 4 * i), i + 1 < n ? porTrecho : tamanho - (n - 1) * porTrecho});
+        if (trechos.back().comprimido > maiorComprimido(porTrecho))
+            return {};
         soma += trechos.back().comprimido;
     }
     return soma == comprimido ? trechos : std::vector<Trecho>{};

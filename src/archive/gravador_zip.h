@@ -37,7 +37,7 @@ public:
         std::uint64_t tamanho = 0;
         std::uint64_t comprimido = 0;
         std::uint64_t deslocamento = 0;  // of the local header
-        std::vector<Trecho> trechos;     // as written; none when the entry was read from an archive
+        std::vector<Trecho> trechos;     // as written or as recorded; none when they are not known
     };
 
     // The central directory's record of a deflated entry's pieces, so that a reader of the archive

@@ -91,71 +91,65 @@ void lerEntrada(zip_t* zip, std::size_t i, const GravadorZip::Entrada& e, std::v
 // The final empty stored block that closes a piece's open stream.
 constexpr std::uint8_t BlocoFinalVazio[] = {0x01, 0x00, 0x00, 0xFF, 0xFF};
 
-struct LiberarDescompressor {
-    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
-};
+}  // namespace
 
-// Reads an entry whose pieces are known as it is stored and checks each piece on its own: it is
-// inflated and its CRC taken for the entry's. A piece that is not the last gets a final empty
-// stored block after its open end, so that the inflater must use every byte of it: a block marked
-// final inside it, or an end off the byte boundary where the next piece starts, fails. Taking the
-// pieces apart changes nothing that a reader of the whole stream would see, since a piece that
-// inflates alone refers back to nothing before it.
-class ConferenteTrechos {
-public:
-    ConferenteTrechos() : descompressor_(libdeflate_alloc_decompressor()) {
-        if (!descompressor_)
-            throw std::bad_alloc();
-    }
+std::vector<GravadorZip::Trecho> trechosDaEntrada(zip_t* zip, std::uint64_t i) {
+    zip_stat_t st;
+    zip_uint16_t tamanhoCampo = 0;
+    if (zip_stat_index(zip, i, ZIP_FL_ENC_RAW, &st) != 0 || st.comp_method != ZIP_CM_DEFLATE)
+        return {};
+    const zip_uint8_t* campo = zip_file_extra_field_get_by_id(zip, i, GravadorZip::CampoTrechos, 0, &tamanhoCampo, ZIP_FL_CENTRAL);
+    return campo ? GravadorZip::trechosDoCampo(campo, tamanhoCampo, st.size, st.comp_size) : std::vector<GravadorZip::Trecho>{};
+}
 
-    void conferir(zip_t* zip, std::size_t i, const GravadorZip::Entrada& e, std::atomic<std::uint64_t>& lidos) {
-        zip_file_t* f = zip_fopen_index(zip, i, ZIP_FL_COMPRESSED);
-        if (!f)
-            recusar(QString::fromUtf8(e.nome) + QStringLiteral(" (") + QString::fromUtf8(zip_strerror(zip)) + u')');
-        const auto fechar = qScopeGuard([&] { zip_fclose(f); });
-        std::uint32_t crc = 0;
-        std::uint64_t comprimido = 0, tamanho = 0;
-        for (std::size_t t = 0; t < e.trechos.size(); ++t) {
-            const bool aberto = e.metodo == GravadorZip::Deflate && t + 1 < e.trechos.size();
-            crc = crc32Unido(crc, crcDe(f, e, e.trechos[t], aberto), e.trechos[t].tamanho);
-            comprimido += e.trechos[t].comprimido;
-            tamanho += e.trechos[t].tamanho;
-            lidos += e.trechos[t].tamanho;
-        }
-        if (comprimido != e.comprimido || tamanho != e.tamanho || crc != e.crc)
-            recusar(QString::fromUtf8(e.nome) + QStringLiteral(" (CRC)"));
-    }
+void LeitorTrechos::Liberar::operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 
-private:
-    std::uint32_t crcDe(zip_file_t* f, const GravadorZip::Entrada& e, const GravadorZip::Trecho& t, bool aberto) {
-        const std::size_t tamanho = std::size_t(t.comprimido);
+LeitorTrechos::LeitorTrechos() : descompressor_(libdeflate_alloc_decompressor()) {
+    if (!descompressor_)
+        throw std::bad_alloc();
+}
+
+LeitorTrechos::~LeitorTrechos() = default;
+
+std::uint32_t LeitorTrechos::ler(zip_t* zip, std::uint64_t i, const GravadorZip::Entrada& e,
+                                 const std::function<void(const std::uint8_t*, std::size_t)>& receber) {
+    if (e.metodo != GravadorZip::Deflate && e.metodo != GravadorZip::Armazenado)
+        recusar(QString::fromUtf8(e.nome));
+    zip_file_t* f = zip_fopen_index(zip, i, ZIP_FL_COMPRESSED);
+    if (!f)
+        recusar(QString::fromUtf8(e.nome) + QStringLiteral(" (") + QString::fromUtf8(zip_strerror(zip)) + u')');
+    const auto fechar = qScopeGuard([&] { zip_fclose(f); });
+    std::uint32_t crc = 0;
+    for (std::size_t t = 0; t < e.trechos.size(); ++t) {
+        const GravadorZip::Trecho& trecho = e.trechos[t];
+        const bool aberto = e.metodo == GravadorZip::Deflate && t + 1 < e.trechos.size();
+        const std::size_t tamanho = std::size_t(trecho.comprimido);
         lido_.resize(tamanho + (aberto ? sizeof BlocoFinalVazio : 0));
         std::size_t lidos = 0;
         for (zip_int64_t n = 0; lidos < tamanho && (n = zip_fread(f, lido_.data() + lidos, tamanho - lidos)) > 0;)
             lidos += std::size_t(n);
         if (lidos != tamanho)
             recusar(QString::fromUtf8(e.nome) + QStringLiteral(" (fim inesperado)"));
+        const std::vector<std::uint8_t>* dados = &lido_;
         if (e.metodo == GravadorZip::Armazenado) {
-            if (t.comprimido != t.tamanho)
+            if (trecho.comprimido != trecho.tamanho)
                 recusar(QString::fromUtf8(e.nome));
-            return libdeflate_crc32(0, lido_.data(), lido_.size());
+        } else {
+            if (aberto)
+                std::copy(std::begin(BlocoFinalVazio), std::end(BlocoFinalVazio), lido_.end() - sizeof BlocoFinalVazio);
+            dados_.resize(std::size_t(trecho.tamanho));
+            std::size_t usados = 0, obtidos = 0;
+            if (libdeflate_deflate_decompress_ex(descompressor_.get(), lido_.data(), lido_.size(), dados_.data(),
+                                                 dados_.size(), &usados, &obtidos) != LIBDEFLATE_SUCCESS ||
+                usados != lido_.size() || obtidos != dados_.size())
+                recusar(QString::fromUtf8(e.nome) + QStringLiteral(" (dados comprimidos)"));
+            dados = &dados_;
         }
-        if (aberto)
-            std::copy(std::begin(BlocoFinalVazio), std::end(BlocoFinalVazio), lido_.end() - sizeof BlocoFinalVazio);
-        dados_.resize(std::size_t(t.tamanho));
-        std::size_t usados = 0, obtidos = 0;
-        if (libdeflate_deflate_decompress_ex(descompressor_.get(), lido_.data(), lido_.size(), dados_.data(), dados_.size(),
-                                             &usados, &obtidos) != LIBDEFLATE_SUCCESS ||
-            usados != lido_.size() || obtidos != dados_.size())
-            recusar(QString::fromUtf8(e.nome) + QStringLiteral(" (dados comprimidos)"));
-        return libdeflate_crc32(0, dados_.data(), dados_.size());
+        crc = crc32Unido(crc, libdeflate_crc32(0, dados->data(), dados->size()), dados->size());
+        receber(dados->data(), dados->size());
     }
-
-    std::unique_ptr<libdeflate_decompressor, LiberarDescompressor> descompressor_;
-    std::vector<std::uint8_t> lido_, dados_;
-};
-
-}  // namespace
+    return crc;
+}
 
 void verificarZip(const std::function<int()>& abrirLeitura, const std::vector<GravadorZip::Entrada>& esperadas,
                   const std::function<void(int)>& progresso) {
@@ -178,12 +172,21 @@ void verificarZip(const std::function<int()>& abrirLeitura, const std::vector<Gr
     const auto trabalhar = [&] {
         try {
             const Leitor leitor(abrirLeitura());
-            ConferenteTrechos conferente;
+            LeitorTrechos porTrechos;
             std::vector<char> memoria;  // for the entries read whole
             for (std::size_t n; !falhou && (n = proxima++) < ordem.size();) {
                 const std::size_t i = ordem[n];
-                if (!esperadas[i].trechos.empty()) {
-                    conferente.conferir(leitor.get(), i, esperadas[i], lidos);
+                const GravadorZip::Entrada& e = esperadas[i];
+                if (!e.trechos.empty()) {
+                    std::uint64_t comprimido = 0, tamanho = 0;
+                    for (const GravadorZip::Trecho& t : e.trechos) {
+                        comprimido += t.comprimido;
+                        tamanho += t.tamanho;
+                    }
+                    const std::uint32_t crc =
+                        porTrechos.ler(leitor.get(), i, e, [&](const std::uint8_t*, std::size_t n) { lidos += n; });
+                    if (comprimido != e.comprimido || tamanho != e.tamanho || crc != e.crc)
+                        recusar(QString::fromUtf8(e.nome) + QStringLiteral(" (CRC)"));
                     continue;
                 }
                 memoria.resize(1 << 20);

@@ -6,6 +6,7 @@
 #include "archive/falha_sistema.h"
 #include "archive/pasta_resolvida.h"
 #include "archive/selecao.h"
+#include "archive/verificacao_zip.h"
 #include "platform/caminhos.h"
 #include "platform/erro.h"
 #include "platform/formato_access.h"
@@ -230,7 +231,21 @@ void substituirArquivo(const QString& alvo, unsigned modo, const std::function<v
     novo.confirmar();
 }
 
+// An entry that records its pieces is extracted by them, as the archive's check read it.
 void extrair(zip_t* zip, const ItemRestauracao& item, const std::function<void(const char*, std::size_t)>& gravar) {
+    GravadorZip::Entrada porTrechos;
+    porTrechos.trechos = trechosDaEntrada(zip, item.indice);
+    if (!porTrechos.trechos.empty()) {
+        porTrechos.nome = item.nome.toUtf8();
+        std::uint64_t tamanho = 0;
+        const std::uint32_t crc = LeitorTrechos().ler(zip, item.indice, porTrechos, [&](const std::uint8_t* dados, std::size_t n) {
+            gravar(reinterpret_cast<const char*>(dados), n);
+            tamanho += n;
+        });
+        if (crc != item.crc || tamanho != item.tamanho)
+            throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Arquivo compactado com defeito: ") + item.nome);
+        return;
+    }
     const std::unique_ptr<zip_file_t, FecharEntrada> entrada(zip_fopen_index(zip, item.indice, 0));
     if (!entrada)
         throw Erro(erros::ErroAcessoCaminho, QStringLiteral("Arquivo compactado com defeito: ") + item.nome);

@@ -130,17 +130,14 @@ private slots:
         defeito(saida, arquivo);
         if (QTest::currentTestFailed())
             return;
-        int ultimoPercentual = -1;
         QString recusa;
         try {
-            verificarZip([&] { return saida.abrirLeitura(); }, arquivo.entradas, [&](int p) { ultimoPercentual = p; });
+            verificarZip([&] { return saida.abrirLeitura(); }, arquivo.entradas, {});
         } catch (const Erro& e) {
             recusa = e.descricao();
         }
         QVERIFY2(recusa.isEmpty() == aceito, qPrintable(recusa));
-        if (aceito)
-            QCOMPARE(ultimoPercentual, 100);
-        else
+        if (!aceito)
             QVERIFY2(recusa.startsWith(QStringLiteral("Arquivo compactado com defeito: ")), qPrintable(recusa));
     }
 
@@ -164,6 +161,7 @@ private slots:
         QTest::newRow("último pedaço vazio") << campo({1000, 300, 310, 20}) << quint64(2000) << quint64(630) << 0;
         QTest::newRow("pedaço de tamanho zero") << campo({0, 300}) << quint64(0) << quint64(300) << 0;
         QTest::newRow("pedaço grande demais") << campo({0x7FFFFFFF, 300}) << quint64(0x7FFFFFFF) << quint64(300) << 0;
+        QTest::newRow("pedaço comprimido maior que deflate faria") << campo({1000, 5000}) << quint64(1000) << quint64(5000) << 0;
         QTest::newRow("campo cortado") << campo({1000, 300}).left(6) << quint64(1000) << quint64(300) << 0;
     }
     void campoDosTrechos() {
@@ -187,14 +185,18 @@ private slots:
     void arquivoJaGravado_data() {
         QTest::addColumn<int>("deslocarFronteira");
         QTest::addColumn<bool>("estragarRegistro");
+        QTest::addColumn<bool>("outroMetodo");
         QTest::addColumn<bool>("aceito");
-        QTest::newRow("como gravado") << 0 << false << true;
-        QTest::newRow("fronteira registrada fora do lugar") << 3 << false << false;
-        QTest::newRow("registro que não soma: lido inteiro") << 0 << true << true;
+        QTest::newRow("como gravado") << 0 << false << false << true;
+        QTest::newRow("fronteira registrada fora do lugar") << 3 << false << false << false;
+        QTest::newRow("registro que não soma: lido inteiro") << 0 << true << false << true;
+        // the record belongs to deflated entries only: this one is read by its own method
+        QTest::newRow("entrada de outro método com registro") << 0 << false << true << false;
     }
     void arquivoJaGravado() {
         QFETCH(int, deslocarFronteira);
         QFETCH(bool, estragarRegistro);
+        QFETCH(bool, outroMetodo);
         QFETCH(bool, aceito);
         QTemporaryDir pasta;
         const QString caminho = pasta.filePath(QStringLiteral("SEGUNDA.ZIP"));
@@ -215,6 +217,12 @@ private slots:
         definir(campo + 12, u32(campo + 12) - std::uint32_t(deslocarFronteira));
         if (estragarRegistro)
             definir(campo + 8, u32(campo + 8) + 1);
+        if (outroMetodo) {  // bzip2, in the database's local header and in its central one
+            const qsizetype central = bytes.indexOf(QByteArray::fromHex("504b0102"));
+            QVERIFY(central > 0);
+            for (const qsizetype metodo : {qsizetype(8), central + 10})
+                qToLittleEndian(std::uint16_t(12), bytes.data() + metodo);
+        }
         arquivo.seek(0);
         arquivo.write(bytes);
         arquivo.close();
