@@ -42,12 +42,14 @@ std::optional<RaizesArquivo> raizesDoComentario(const QByteArray& comentario) {
     for (qsizetype i = 1; i < linhas.size(); ++i) {
         const qsizetype igual = linhas[i].indexOf(u'=');
         const QString chave = linhas[i].left(igual), valor = linhas[i].mid(igual + 1);
-        if (igual < 0 || !raizAceita(valor))
+        if (igual < 0)
             return std::nullopt;
-        if (chave == ChaveInstalacao)
-            raizes.instalacao = valor;
-        else if (chave == ChaveFotos)
-            raizes.fotos = valor;
+        // Other keys (such as the mark of an archive with files left out) are not roots.
+        if (chave != ChaveInstalacao && chave != ChaveFotos)
+            continue;
+        if (!raizAceita(valor))
+            return std::nullopt;
+        (chave == ChaveInstalacao ? raizes.instalacao : raizes.fotos) = valor;
     }
     if (raizes.instalacao.isEmpty())
         return std::nullopt;

@@ -855,6 +855,10 @@ private slots:
 
         const auto ler = [](const char* texto) { return raizesDoComentario(QByteArray(texto)); };
         QVERIFY(ler("PAINEL-RAIZES 1\r\nINSTALACAO=\\\\SERVIDOR\\C\\ELOVIA3\r\n"));
+        // an archive with files left out carries a mark after its roots
+        const auto incompleto = ler("PAINEL-RAIZES 1\r\nINSTALACAO=D:\\Sistemas\\ELOVIA3\r\nCOMPLETO=N\r\n");
+        QVERIFY(incompleto);
+        QCOMPARE(incompleto->instalacao, QStringLiteral("D:\\Sistemas\\ELOVIA3"));
         for (const char* recusado : {"", "outro programa", "PAINEL-RAIZES 1\r\nFOTOS=C:\\FOTOS\r\n",
                                      "PAINEL-RAIZES 1\r\nINSTALACAO=C:\\ELOVIA3\\..\\..\r\n",
                                      "PAINEL-RAIZES 1\r\nINSTALACAO=ELOVIA3\r\n",
