@@ -1,9 +1,11 @@
 // Pieces compressed on their own and joined must be one deflate stream that an independent
-// inflater (zlib) reads back whole: every kind of block the compressor may end a piece with
-// (stored, fixed, dynamic codes) at every level has to be left open at the right bit.
+// inflater (zlib) reads back whole: whatever block the compressor ends a piece with (stored, fixed
+// or dynamic codes, codes up to the longest the format allows), at the fastest, the usual and the
+// strongest levels, it has to be left open at the right bit.
 #include "archive/deflate_blocos.h"
 
 #include <QtTest>
+#include <bit>
 #include <functional>
 #include <random>
 #include <zlib.h>
@@ -64,6 +66,14 @@ private slots:
             {QStringLiteral("zeros"), [](std::mt19937&) { return std::vector<std::uint8_t>(300'000, 0); }},
             {QStringLiteral("poucos bytes (códigos fixos)"), [](std::mt19937& g) { return texto(g, 7); }},
             {QStringLiteral("vazio"), [](std::mt19937&) { return std::vector<std::uint8_t>(); }},
+            // byte k about twice as rare as byte k - 1: the rare ones get codes of 13 to 15 bits
+            {QStringLiteral("frequências desiguais (códigos longos)"),
+             [](std::mt19937& g) {
+                 std::vector<std::uint8_t> dados(400'000);
+                 for (auto& b : dados)
+                     b = std::uint8_t(std::countr_zero(std::uint32_t(g()) | 0x80000000u));
+                 return dados;
+             }},
             {QStringLiteral("texto e ao acaso alternados"),
              [](std::mt19937& g) {
                  std::vector<std::uint8_t> dados;
