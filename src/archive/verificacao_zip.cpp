@@ -183,9 +183,9 @@ void verificarZip(const std::function<int()>& abrirLeitura, const std::vector<Gr
                         comprimido += t.comprimido;
                         tamanho += t.tamanho;
                     }
-                    const std::uint32_t crc =
-                        porTrechos.ler(leitor.get(), i, e, [&](const std::uint8_t*, std::size_t n) { lidos += n; });
-                    if (comprimido != e.comprimido || tamanho != e.tamanho || crc != e.crc)
+                    if (comprimido != e.comprimido || tamanho != e.tamanho)
+                        recusar(QString::fromUtf8(e.nome));
+                    if (porTrechos.ler(leitor.get(), i, e, [&](const std::uint8_t*, std::size_t n) { lidos += n; }) != e.crc)
                         recusar(QString::fromUtf8(e.nome) + QStringLiteral(" (CRC)"));
                     continue;
                 }

@@ -41,9 +41,10 @@ private:
     std::vector<std::uint8_t> lido_, dados_;
 };
 
-// Reads a finished archive back with an independent reader (libzip): its central directory and
-// every local header must agree with `esperadas`, and every entry's data must inflate to its size
-// and CRC. `abrirLeitura` gives a new read-only descriptor of the archive each time it is called
+// Reads a finished archive back: its central directory and every local header must agree with
+// `esperadas` (libzip, an independent reader, reads them), and every entry's data must inflate to
+// its size and CRC, an entry whose pieces are known piece by piece (LeitorTrechos), any other whole
+// through libzip. `abrirLeitura` gives a new read-only descriptor of the archive each time it is called
 // (the entries are read on several threads); `progresso` gets the percent done, on the calling
 // thread. Raises Erro on the first disagreement.
 void verificarZip(const std::function<int()>& abrirLeitura, const std::vector<GravadorZip::Entrada>& esperadas,
