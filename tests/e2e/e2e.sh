@@ -82,10 +82,25 @@ terminou() {
 }
 login=$'Corvana Sistemas de Computadores Ltda.'
 
+# Gravar in the manager window $1: it closes and a new one opens; then Sair ends the program.
+gravar_e_sair_do_gerente() {
+  local novo=
+  teclar alt+g
+  for _ in $(seq 100); do
+    novo=$(xdotool search --onlyvisible --name '^Gerente de Acessos$' 2>/dev/null | tail -n 1)
+    [ -n "$novo" ] && [ "$novo" != "$1" ] && break
+    sleep 0.1
+  done
+  [ -n "$novo" ] && [ "$novo" != "$1" ] || falha "the manager did not open again after the save"
+  janela "Gerente de Acessos" >/dev/null
+  teclar alt+s
+  terminou || falha "Sair did not end the program"
+}
+
 # The manager by the demo master password: DIANA with code 4444 and every right, saved; Sair ends
 # the program.
 gravar_diana() {
-  local gerente novo
+  local gerente
   iniciar_painel
   teclar alt+a
   janela "$login" >/dev/null || falha "the login did not open"
@@ -99,16 +114,7 @@ gravar_diana() {
   digitar 4444
   teclar Tab
   teclar alt+m                        # Marcar tudo
-  teclar alt+g                        # Gravar: the manager closes and a new one opens
-  for _ in $(seq 100); do
-    novo=$(xdotool search --onlyvisible --name '^Gerente de Acessos$' 2>/dev/null | tail -n 1)
-    [ -n "$novo" ] && [ "$novo" != "$gerente" ] && break
-    sleep 0.1
-  done
-  [ -n "$novo" ] && [ "$novo" != "$gerente" ] || falha "the manager did not open again after the save"
-  janela "Gerente de Acessos" >/dev/null
-  teclar alt+s                        # Sair ends the program
-  terminou || falha "Sair did not end the program"
+  gravar_e_sair_do_gerente "$gerente"
 }
 
 # The manager's Alt+C: the main database adjustment, then the advanced parameters saved with
@@ -363,16 +369,7 @@ case "$cenario" in
     xdotool mousemove --window "$gerente" 60 29 click 1   # ANA, the first entry of the list
     sleep 0.3
     for _ in $(seq 12); do teclar Tab; done              # once round the window, back to the list
-    teclar alt+g
-    for _ in $(seq 100); do
-      novo=$(xdotool search --onlyvisible --name '^Gerente de Acessos$' 2>/dev/null | tail -n 1)
-      [ -n "$novo" ] && [ "$novo" != "$gerente" ] && break
-      sleep 0.1
-    done
-    [ -n "$novo" ] && [ "$novo" != "$gerente" ] || falha "the manager did not open again after the save"
-    janela "Gerente de Acessos" >/dev/null
-    teclar alt+s
-    terminou || falha "Sair did not end the program"
+    gravar_e_sair_do_gerente "$gerente"
 
     iniciar_painel
     teclar alt+b
