@@ -3,6 +3,7 @@
 // or dynamic codes, codes up to the longest the format allows), at the fastest, the usual and the
 // strongest levels, it has to be left open at the right bit.
 #include "archive/deflate_blocos.h"
+#include "dados_teste.h"
 
 #include <QtTest>
 #include <bit>
@@ -11,27 +12,11 @@
 #include <zlib.h>
 
 using namespace painel::backup;
+using namespace painel::teste;
 
 namespace {
 
 using Gerador = std::function<std::vector<std::uint8_t>(std::mt19937&)>;
-
-std::vector<std::uint8_t> texto(std::mt19937& g, std::size_t tamanho) {
-    std::vector<std::uint8_t> dados;
-    while (dados.size() < tamanho) {
-        const std::string linha = "ALUNO " + std::to_string(g() % 9000) + ";NOTA " + std::to_string(g() % 11) + "\n";
-        dados.insert(dados.end(), linha.begin(), linha.end());
-    }
-    dados.resize(tamanho);
-    return dados;
-}
-
-std::vector<std::uint8_t> aoAcaso(std::mt19937& g, std::size_t tamanho) {
-    std::vector<std::uint8_t> dados(tamanho);
-    for (auto& b : dados)
-        b = std::uint8_t(g());
-    return dados;
-}
 
 // Inflates a whole raw deflate stream with zlib; empty when zlib refuses it or it does not end.
 std::vector<std::uint8_t> inflar(const std::vector<std::uint8_t>& fluxo, std::size_t esperado) {
@@ -61,10 +46,10 @@ private slots:
         QTest::addColumn<int>("nivel");
         QTest::addColumn<Gerador>("gerar");
         const std::map<QString, Gerador> tipos = {
-            {QStringLiteral("texto"), [](std::mt19937& g) { return texto(g, 700'000); }},
+            {QStringLiteral("texto"), [](std::mt19937& g) { return linhasDeEscola(g, 700'000); }},
             {QStringLiteral("ao acaso (blocos armazenados)"), [](std::mt19937& g) { return aoAcaso(g, 200'000); }},
             {QStringLiteral("zeros"), [](std::mt19937&) { return std::vector<std::uint8_t>(300'000, 0); }},
-            {QStringLiteral("poucos bytes (códigos fixos)"), [](std::mt19937& g) { return texto(g, 7); }},
+            {QStringLiteral("poucos bytes (códigos fixos)"), [](std::mt19937& g) { return linhasDeEscola(g, 7); }},
             {QStringLiteral("vazio"), [](std::mt19937&) { return std::vector<std::uint8_t>(); }},
             // byte k about twice as rare as byte k - 1: the rare ones get codes of 13 to 15 bits
             {QStringLiteral("frequências desiguais (códigos longos)"),
@@ -78,7 +63,7 @@ private slots:
              [](std::mt19937& g) {
                  std::vector<std::uint8_t> dados;
                  for (int i = 0; i < 6; ++i) {
-                     const auto parte = i % 2 ? aoAcaso(g, 70'000) : texto(g, 90'000);
+                     const auto parte = i % 2 ? aoAcaso(g, 70'000) : linhasDeEscola(g, 90'000);
                      dados.insert(dados.end(), parte.begin(), parte.end());
                  }
                  return dados;

@@ -7,6 +7,7 @@
 #include "archive/deflate_blocos.h"
 #include "archive/gravador_zip.h"
 #include "archive/verificacao_zip.h"
+#include "dados_teste.h"
 #include "platform/erro.h"
 
 #include <QTemporaryDir>
@@ -21,18 +22,6 @@ using namespace painel::backup;
 namespace {
 
 constexpr std::size_t TamanhoPedaco = 300 << 10;
-
-// Rows of a school database: compressible, but not to nothing.
-std::vector<std::uint8_t> linhas(std::size_t tamanho, unsigned semente) {
-    std::mt19937 gerador(semente);
-    std::vector<std::uint8_t> dados;
-    while (dados.size() < tamanho) {
-        const std::string linha = "ALUNO " + std::to_string(gerador() % 5000) + ";TURMA " + std::to_string(gerador() % 40) + ";";
-        dados.insert(dados.end(), linha.begin(), linha.end());
-    }
-    dados.resize(tamanho);
-    return dados;
-}
 
 struct Arquivo {
     std::vector<GravadorZip::Entrada> entradas;
@@ -49,8 +38,9 @@ Arquivo gravar(ArquivoProvisorio& saida, bool fecharOMeio) {
     CompressorBlocos compressor(2);
     gravador.iniciarEntrada(QStringLiteral("ESCOLA/BASE.MDB"), agora, GravadorZip::Deflate, 3 * TamanhoPedaco);
     std::uint32_t crc = 0;
+    std::mt19937 gerador(7);
     for (int i = 0; i < 3; ++i) {
-        const std::vector<std::uint8_t> dados = linhas(TamanhoPedaco, unsigned(i));
+        const std::vector<std::uint8_t> dados = teste::linhasDeEscola(gerador, TamanhoPedaco);
         std::vector<std::uint8_t> comprimido;
         compressor.comprimir(dados.data(), dados.size(), i == 2 || (fecharOMeio && i == 1), comprimido);
         a.inicioDosPedacos.push_back(saida.tamanho());
@@ -60,12 +50,9 @@ Arquivo gravar(ArquivoProvisorio& saida, bool fecharOMeio) {
     gravador.concluirEntrada(crc, 3 * TamanhoPedaco);
 
     gravador.iniciarEntrada(QStringLiteral("FOTOS/ALUNO.JPG"), agora, GravadorZip::Armazenado, 2 * TamanhoPedaco);
-    std::mt19937 gerador(7);
     crc = 0;
     for (int i = 0; i < 2; ++i) {
-        std::vector<std::uint8_t> foto(TamanhoPedaco);
-        for (auto& b : foto)
-            b = std::uint8_t(gerador());
+        const std::vector<std::uint8_t> foto = teste::aoAcaso(gerador, TamanhoPedaco);
         if (i == 0)
             a.inicioDaFoto = saida.tamanho();
         gravador.gravarDados(foto.data(), foto.size(), foto.size());
