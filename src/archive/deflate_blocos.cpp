@@ -28,24 +28,21 @@ class Bits {
 public:
     Bits(const std::uint8_t* dados, std::size_t tamanho) : dados_(dados), tamanho_(tamanho) {}
 
-    std::uint32_t ver(unsigned n) {
-        garantir(n);
-        return espiar(n);
-    }
     // Makes sure of `n` bits (at most 56), for espiar() and pular() to use without checking.
     void garantir(unsigned n) {
         if (quantos_ < n)
             encher();
     }
     std::uint32_t espiar(unsigned n) const { return std::uint32_t(buffer_ & ((std::uint64_t(1) << n) - 1)); }
-    // Only bits that ver() or garantir() has made sure of.
+    // Only bits that garantir() has made sure of.
     void pular(unsigned n) {
         buffer_ >>= n;
         quantos_ -= n;
         posicao_ += n;
     }
     std::uint32_t ler(unsigned n) {
-        const std::uint32_t v = ver(n);
+        garantir(n);
+        const std::uint32_t v = espiar(n);
         pular(n);
         return v;
     }
